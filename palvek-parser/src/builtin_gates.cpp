@@ -1,0 +1,54 @@
+#include "palvek/builtin_gates.hpp"
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace palvek {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, GateKind>, 39> kNames = {{
+    {"i", GateKind::I},        {"id", GateKind::I},         {"x", GateKind::X},
+    {"y", GateKind::Y},        {"z", GateKind::Z},          {"h", GateKind::H},
+    {"s", GateKind::S},        {"sdg", GateKind::Sdg},      {"t", GateKind::T},
+    {"tdg", GateKind::Tdg},    {"sx", GateKind::SX},        {"sxdg", GateKind::SXdg},
+    {"rx", GateKind::RX},      {"ry", GateKind::RY},        {"rz", GateKind::RZ},
+    {"p", GateKind::P},        {"u1", GateKind::P},         {"phase", GateKind::P},
+    {"u", GateKind::U},        {"u3", GateKind::U},         {"cx", GateKind::CX},
+    {"cnot", GateKind::CX},    {"cy", GateKind::CY},        {"cz", GateKind::CZ},
+    {"ch", GateKind::CH},      {"csx", GateKind::CSX},      {"crx", GateKind::CRX},
+    {"cry", GateKind::CRY},    {"crz", GateKind::CRZ},      {"cp", GateKind::CP},
+    {"cphase", GateKind::CP},  {"cu", GateKind::CU},        {"cu3", GateKind::CU},
+    {"swap", GateKind::SWAP},  {"ccx", GateKind::CCX},      {"ccnot", GateKind::CCX},
+    {"toffoli", GateKind::CCX}, {"cswap", GateKind::CSWAP}, {"fredkin", GateKind::CSWAP},
+}};
+
+// π/2, bits 0x3FF921FB54442D18.
+constexpr double kHalfPi = 1.5707963267948966;
+
+// Every built-in name is ASCII without a "k", so ASCII lower-casing decides
+// exactly as full Unicode lower-casing would: the one non-ASCII character with
+// an ASCII lower case is the Kelvin sign, which lowers to "k".
+std::string ascii_lower(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+}
+
+}  // namespace
+
+std::optional<BuiltinGate> lookup_builtin(std::string_view identifier, std::vector<double> params) {
+    const std::string name = ascii_lower(identifier);
+    if (name == "u2") {
+        params.insert(params.begin(), kHalfPi);
+        return BuiltinGate{GateKind::U, std::move(params)};
+    }
+    for (const auto& [known, kind] : kNames) {
+        if (name == known) return BuiltinGate{kind, std::move(params)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace palvek
