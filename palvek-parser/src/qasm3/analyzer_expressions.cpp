@@ -2,16 +2,12 @@
 #include <utility>
 
 #include "analyzer.hpp"
+#include "overloaded.hpp"
 #include "literals.hpp"
 
 namespace palvek::qasm3::detail {
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 bool is_integer_literal(syntax::LiteralKind kind) {
     return kind == syntax::LiteralKind::BinaryInt || kind == syntax::LiteralKind::OctalInt ||

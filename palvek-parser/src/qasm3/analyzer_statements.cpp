@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "analyzer.hpp"
+#include "overloaded.hpp"
 #include "include_files.hpp"
 #include "palvek/qasm3/parser.hpp"
 
@@ -17,11 +18,6 @@ AnalysedProgram analyze(std::string_view source, const AnalyseOptions& options) 
 namespace detail {
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 constexpr int kMaxIncludeDepth = 16;
 
