@@ -46,7 +46,7 @@ struct GateCall {
     std::optional<std::vector<TExpr>> params;  // absent when written without parentheses
     std::vector<TExpr> qubits;                 // GateOperand expressions
     std::vector<GateModifier> modifiers;
-    std::optional<TExpr> duration;
+    std::optional<Box<TExpr>> duration;
     friend bool operator==(const GateCall&, const GateCall&) = default;
 };
 

@@ -295,7 +295,7 @@ struct GateCall {
     Name name;                // "gphase" for the global phase
     bool is_gphase = false;
     std::optional<std::vector<Expr>> params;
-    std::optional<Expr> duration;
+    std::optional<Box<Expr>> duration;
     std::vector<GateOperand> operands;
 };
 
