@@ -46,12 +46,31 @@ def append_tuples():
     return elapsed
 
 
+def append_constant_tuples():
+    # For reference only: the literal tuples are constants, so this appends
+    # the same four objects over and over and allocates nothing per call.
+    items = []
+    append = items.append
+    start = time.perf_counter()
+    for _ in range(N // 4):
+        append((0,))
+        append((0, 1))
+        append((0.5, 2))
+        append((0, 1, 2))
+    elapsed = time.perf_counter() - start
+    assert len(items) == N
+    return elapsed
+
+
 def main():
     gates = min(append_gates() for _ in range(REPEATS))
     tuples = min(append_tuples() for _ in range(REPEATS))
-    print(f"gate method call: {gates / N * 1e9:8.1f} ns per call")
-    print(f"list append:      {tuples / N * 1e9:8.1f} ns per call")
-    print(f"ratio:            {gates / tuples:8.2f} (target <= 3)")
+    constants = min(append_constant_tuples() for _ in range(REPEATS))
+    print(f"gate method call:              {gates / N * 1e9:8.1f} ns per call")
+    print(f"list append of a new tuple:    {tuples / N * 1e9:8.1f} ns per call")
+    print(f"list append of a constant:     {constants / N * 1e9:8.1f} ns per call")
+    print(f"ratio to new tuples:           {gates / tuples:8.2f} (target <= 3)")
+    print(f"ratio to constant tuples:      {gates / constants:8.2f}")
 
 
 if __name__ == "__main__":

@@ -1,17 +1,32 @@
 // The module palvantoreth: its entry point and the ordered list of its public
-// names.
+// names, which is also the order of the module's __all__.
 //
-// Adding a name: write its entry in a file of its own (src/<entry>.cpp) that
-// exposes one registration function `Result<Ref> make_<entry>(PyObject* module)`
-// — for a function, `make_function<kSignature, &body>`; for a class,
-// `make_class_value<Value>` after specialising ClassOf<Value> (see
-// circuit_class.hpp) — declare it in a header of its own, add the source file
-// to CMakeLists.txt, and put one row in kRegistrations at the name's place.
-// The rows' order is the order of the module's __all__.
+// Adding a function, say validate_qasm, takes one file of its own:
+//
+//   // src/validate_qasm.cpp
+//   constexpr std::string_view kParams[] = {"source"};
+//   constexpr Signature kValidateQasm{"validate_qasm", {}, kParams, 1, {}, "Docstring text."};
+//   Result<Ref> validate(std::string source) { ...; return dict_from_pairs(...); }
+//   Result<Ref> make_validate_qasm(PyObject* module) { return make_function<kValidateQasm, &validate>(module); }
+//
+// plus a header declaring make_validate_qasm, the source in CMakeLists.txt and
+// one row in kRegistrations below at the name's place. Parameters with
+// defaults follow the required ones, take std::optional<T> (or FloatOrNone)
+// in the body and spell their defaults in the Signature's text signature, as
+// "(circuit, shots=0, seed=...)". A system error becomes ValueError through
+// or_value_error(expected) or value_error(text).
+//
+// Adding a class, say RunResult: specialise ClassOf<Value> in its header (see
+// circuit_class.hpp), build its ClassSpecification once through class_once
+// (methods with method_def<kSignature, &body> where the body takes
+// `const Value&` first, getters with getter_def<&body>("name"), repr with
+// repr_entry<&body>, and no `construct` for a class Python cannot call), make
+// new instances with new_object(std::move(value)), and register
+// make_class_value<Value>.
 
 #include "palvek/py/circuit_class.hpp"
 #include "palvek/py/constants.hpp"
-#include "palvek/py/module.hpp"
+#include "palvek/py/registration.hpp"
 
 namespace palvek::py {
 namespace {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
 #include <new>
 #include <string>
 
-#include "palvek/py/module.hpp"
+#include "palvek/py/registration.hpp"
 
 namespace palvek::py {
 
@@ -29,6 +32,8 @@ constexpr Signature kFault{"fault", "Probe", std::span(kNoParams, 0), 0};
 constexpr Signature kExhaust{"exhaust", "Probe", std::span(kNoParams, 0), 0};
 constexpr Signature kCount{"count", "Probe", std::span(kNoParams, 0), 0};
 constexpr Signature kNewProbe{"new_probe", {}, std::span(kNoParams, 0), 0, {}, "Makes a probe."};
+constexpr std::string_view kDescribeParams[] = {"probe", "n", "label", "rate"};
+constexpr Signature kDescribe{"describe", {}, kDescribeParams, 1, "(probe, n=7, label=\"none\", rate=None)"};
 
 void fault_while_borrowed(Probe& probe) {
     ++probe.calls;
@@ -40,6 +45,14 @@ void exhaust_memory(Probe& probe) {
 }
 std::uint64_t count(Probe& probe) { return ++probe.calls; }
 Result<Ref> new_probe() { return new_object(Probe{}); }
+
+// Echoes what the conversions made of its arguments.
+std::pair<std::vector<std::uint64_t>, std::map<std::string, double>> describe(const Probe& probe,
+                                                                               std::optional<std::uint64_t> n,
+                                                                               std::optional<std::string> label,
+                                                                               FloatOrNone rate) {
+    return {{probe.calls, n.value_or(7)}, {{label.value_or("none"), rate.value.value_or(-1.0)}}};
+}
 
 Result<PyTypeObject*> make_probe_type() {
     ClassSpecification spec;
@@ -70,14 +83,18 @@ const auto* const kInterpreter = ::testing::AddGlobalTestEnvironment(new Embedde
 bool run_python(const char* code) {
     Ref module = Ref::steal(PyModule_New("probe_module"));
     if (!module) return false;
-    for (auto make : {&make_class_value<Probe>, &make_function<kNewProbe, &new_probe>}) {
+    const std::pair<const char*, Result<Ref> (*)(PyObject*)> registrations[] = {
+        {"Probe", &make_class_value<Probe>},
+        {"new_probe", &make_function<kNewProbe, &new_probe>},
+        {"describe", &make_function<kDescribe, &describe>},
+    };
+    for (const auto& [name, make] : registrations) {
         Result<Ref> value = make(module.get());
         if (!value) {
             std::move(value.error()).raise();
             PyErr_Print();
             return false;
         }
-        const char* name = make == &make_class_value<Probe> ? "Probe" : "new_probe";
         if (!module_add(module.get(), name, value->get())) return false;
     }
     Ref globals = Ref::steal(PyDict_New());
@@ -105,10 +122,54 @@ assert m.Probe.__text_signature__ is None
 
 TEST(BindingLayer, ModuleAddKeepsAllInOrder) {
     EXPECT_TRUE(run_python(R"py(
-assert m.__all__ == ["Probe", "new_probe"], m.__all__
+assert m.__all__ == ["Probe", "new_probe", "describe"], m.__all__
 assert m.new_probe.__module__ == "probe_module"
 assert m.new_probe.__text_signature__ == "()"
 assert m.new_probe.__doc__ == "Makes a probe."
+)py"));
+}
+
+TEST(BindingLayer, ConversionsOfEveryParameterKind) {
+    EXPECT_TRUE(run_python(R"py(
+p = m.new_probe()
+assert m.describe.__text_signature__ == '(probe, n=7, label="none", rate=None)'
+assert m.describe(p) == ([0, 7], {"none": -1.0})
+assert m.describe(p, 3, "x", 0.5) == ([0, 3], {"x": 0.5})
+assert m.describe(rate=None, probe=p, label="é") == ([0, 7], {"é": -1.0})
+assert m.describe(p, True, rate=2) == ([0, 1], {"none": 2.0})
+
+def error_of(*args, **kwargs):
+    try:
+        m.describe(*args, **kwargs)
+    except BaseException as error:
+        return type(error), str(error)
+    raise AssertionError("no error")
+
+assert error_of() == (TypeError, "describe() missing 1 required positional argument: 'probe'")
+assert error_of(p, 1, "x", 0.5, 9) == (TypeError, "describe() takes from 1 to 4 positional arguments but 5 were given")
+assert error_of(5) == (TypeError, "argument 'probe': 'int' object cannot be converted to 'Probe'")
+assert error_of(p, label=5) == (TypeError, "argument 'label': 'int' object cannot be converted to 'PyString'")
+assert error_of(p, None)[0] is TypeError and error_of(p, None)[1].startswith("argument 'n': ")
+assert error_of(p, label=None)[1] == "argument 'label': 'NoneType' object cannot be converted to 'PyString'"
+assert error_of(p, label="\ud800")[0] is UnicodeEncodeError
+assert error_of(p, rate="x")[1].startswith("argument 'rate': ")
+
+class StrSubclass(str):
+    pass
+assert m.describe(p, label=StrSubclass("s")) == ([0, 7], {"s": -1.0})
+
+# The probe is held shared while the later arguments convert: reading it is
+# fine, an exclusive use is refused.
+class Reads:
+    def __index__(self):
+        return m.describe(p)[0][0] + 10
+assert m.describe(p, Reads()) == ([0, 10], {"none": -1.0})
+class Takes:
+    def __index__(self):
+        p.count()
+        return 0
+assert error_of(p, Takes()) == (RuntimeError, "Already borrowed")
+assert p.count() == 1
 )py"));
 }
 

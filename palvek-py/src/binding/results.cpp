@@ -11,6 +11,7 @@ Result<Ref> checked(PyObject* made) {
 }  // namespace
 
 Result<Ref> new_int(std::uint64_t value) { return checked(PyLong_FromUnsignedLongLong(value)); }
+Result<Ref> new_signed_int(std::int64_t value) { return checked(PyLong_FromLongLong(value)); }
 Result<Ref> new_float(double value) { return checked(PyFloat_FromDouble(value)); }
 Result<Ref> new_text(std::string_view text) {
     return checked(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));

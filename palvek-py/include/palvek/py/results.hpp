@@ -18,6 +18,7 @@ namespace palvek::py {
 // give equal but distinct lists and dictionaries.
 
 Result<Ref> new_int(std::uint64_t value);
+Result<Ref> new_signed_int(std::int64_t value);
 Result<Ref> new_float(double value);
 Result<Ref> new_text(std::string_view text);
 Ref new_bool(bool value);
@@ -75,6 +76,8 @@ Result<Ref> to_python(const T& value) {
         return new_bool(value);
     } else if constexpr (std::unsigned_integral<T>) {
         return new_int(value);
+    } else if constexpr (std::signed_integral<T>) {
+        return new_signed_int(value);
     } else if constexpr (std::floating_point<T>) {
         return new_float(value);
     } else if constexpr (std::convertible_to<const T&, std::string_view>) {

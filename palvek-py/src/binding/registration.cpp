@@ -1,4 +1,4 @@
-#include "palvek/py/module.hpp"
+#include "palvek/py/registration.hpp"
 
 namespace palvek::py {
 namespace {
