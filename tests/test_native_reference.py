@@ -120,3 +120,11 @@ def test_noisy_zero_shots_and_default_model_match_the_reference():
     state, counts = ref.noisy_run(3, ops, 64, 77, **standard)
     result = pv.run(circuit, shots=64, seed=77, backend="noisy")
     assert (bits(result.statevector), result.counts) == (bits(state), counts)
+
+
+def test_sampler_worked_example():
+    c = pv.Circuit(1)
+    c.h(0)
+    result = pv.run(c, shots=3, seed=0)
+    assert result.probabilities == [0.5000000000000001, 0.5000000000000001]
+    assert result.counts == {"0": 2, "1": 1}
