@@ -434,6 +434,15 @@ TEST_F(Qasm3Includes, SelfIncludeEndsWithAnError) {
     EXPECT_FALSE(program.unsupported.empty());
 }
 
+TEST_F(Qasm3Includes, FilesIncludingThemselvesManyTimesEndQuickly) {
+    const std::string path = (root_ / "fan.inc").string();
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "include \"" + path + "\";\n";
+    write(root_ / "fan.inc", text);
+    const AnalysedProgram program = analyze("OPENQASM 3.0; include \"" + path + "\";");
+    ASSERT_FALSE(program.unsupported.empty());
+}
+
 TEST_F(Qasm3Includes, DirectoryIsNotReadable) {
     const AnalysedProgram program = analyze("OPENQASM 3.0; include \"" + (root_ / "other").string() + "\";");
     ASSERT_EQ(program.unsupported.size(), 1u);

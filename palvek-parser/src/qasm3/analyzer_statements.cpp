@@ -24,6 +24,8 @@ namespace detail {
 namespace {
 
 constexpr int kMaxIncludeDepth = 16;
+// Bounds the work of files that include each other several times over.
+constexpr int kMaxIncludedFiles = 256;
 
 struct StandardGate {
     std::string_view name;
@@ -280,6 +282,10 @@ void Analyzer::include(const syntax::Include& include, Position position, std::v
     }
     if (include_depth_ >= kMaxIncludeDepth) {
         unsupported("include nesting deeper than " + std::to_string(kMaxIncludeDepth) + " files", position);
+        return;
+    }
+    if (++included_files_ > kMaxIncludedFiles) {
+        unsupported("more than " + std::to_string(kMaxIncludedFiles) + " included files", position);
         return;
     }
     std::string search_path;
