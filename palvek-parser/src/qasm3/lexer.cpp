@@ -115,7 +115,9 @@ public:
             out_.errors.push_back({"source text too large", {}});
             src_ = {};
         }
-        out_.tokens.reserve(src_.size() / 6 + 1);
+        // Typical gate-heavy text has a token every two or three bytes;
+        // reserving that much (untouched pages cost nothing) avoids regrowth.
+        out_.tokens.reserve(src_.size() / 2 + 1);
         while (true) {
             skip_trivia();
             if (at_end()) break;

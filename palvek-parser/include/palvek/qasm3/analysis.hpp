@@ -117,8 +117,6 @@ enum class SemanticErrorKind : std::uint8_t {
     QubitCountMismatch,   // gate call operands differ from the definition
     NotAQubitOperand,     // operand not a qubit, qubit register or hardware qubit
     IndexedNonRegister,   // index operator on something that is not a register
-    IncompatibleTypes,    // any other type rule of the language
-    MisplacedStatement,   // break outside a loop, return outside a subroutine, ...
 };
 
 struct SemanticError {
