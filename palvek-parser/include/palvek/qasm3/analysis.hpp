@@ -128,7 +128,7 @@ struct SemanticError {
 // A construct the analysis recognises but does not analyse; the program as a
 // whole must then be refused with a text naming the construct.
 struct UnsupportedConstruct {
-    std::string construct;  // "the operator %", "box blocks", "include file 'x.inc' cannot be read", ...
+    std::string construct;  // "operator '%'", "box block", "include file 'x.inc' cannot be read", ...
     SourceLocation location;
 };
 
@@ -163,8 +163,9 @@ struct AnalyseOptions {
     std::optional<std::string> include_path;
 };
 
-// Lexes, parses and analyses one OpenQASM 3 text. Never throws for bad
-// input: every fault of the text is reported in the result.
+// Lexes, parses and analyses one OpenQASM 3 text. Bad input never throws
+// (only allocation failure does): every fault of the text is reported in the
+// result.
 AnalysedProgram analyze(std::string_view source, const AnalyseOptions& options = {});
 
 }  // namespace palvek::qasm3
