@@ -442,6 +442,7 @@ Stmt Parser::finish_gate_call(std::vector<Modifier> modifiers, Name name, bool i
 std::vector<GateOperand> Parser::parse_gate_operands(bool required) {
     std::vector<GateOperand> operands;
     if (!required && !starts_gate_operand(peek().kind)) return operands;
+    operands.reserve(3);  // gates act on one to three qubits; saves regrowing
     do {
         if (!operands.empty() && !starts_gate_operand(peek().kind)) break;  // trailing comma
         operands.push_back(parse_gate_operand());
