@@ -219,6 +219,7 @@ Expr Parser::parse_primary() {
     }
     if (is_scalar_type_keyword(token.kind) || token.kind == TokenKind::Array) {
         auto type = parse_type_if_present(false);
+        if (!type) return Expr{Literal{LiteralKind::DecimalInt, "0"}, at};  // nesting limit reached
         return parse_cast(std::move(*type), at);
     }
     error_here("expected an expression, found " + std::string(describe(token.kind)));
@@ -299,7 +300,8 @@ IndexOperator Parser::parse_index_operator() {
     if (check(TokenKind::LBrace)) {
         Expr set = parse_set();
         expect(TokenKind::RBracket);
-        return IndexOperator{std::get<Set>(std::move(set.kind))};
+        if (auto* elements = std::get_if<Set>(&set.kind)) return IndexOperator{std::move(*elements)};
+        return {};  // the set passed the nesting limit, already reported
     }
     std::vector<Expr> items;
     do {

@@ -452,7 +452,9 @@ std::vector<GateOperand> Parser::parse_gate_operands(bool required) {
 
 Stmt Parser::parse_declaration_or_cast() {
     const Position at = peek().position;
-    TypeSpec type = *parse_type_if_present(false);
+    auto parsed = parse_type_if_present(false);
+    if (!parsed) return Stmt{Break{}, at};  // nesting limit reached, already reported
+    TypeSpec type = std::move(*parsed);
     if (check(TokenKind::LParen)) {
         Expr cast = parse_postfix(parse_cast(std::move(type), at));
         return parse_expression_statement(continue_expression(std::move(cast)));
