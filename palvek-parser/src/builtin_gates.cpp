@@ -45,6 +45,9 @@ std::optional<BuiltinGate> lookup_builtin(std::string_view identifier, std::vect
         params.insert(params.begin(), kHalfPi);
         return BuiltinGate{GateKind::U, std::move(params)};
     }
+    // "cu3" is qelib1's controlled U3 of θ, φ, λ: with exactly those three the
+    // global phase γ of CU is 0.
+    if (name == "cu3" && params.size() == 3) params.push_back(0.0);
     for (const auto& [known, kind] : kNames) {
         if (name == known) return BuiltinGate{kind, std::move(params)};
     }

@@ -1,0 +1,216 @@
+#include "palvek/qasm2.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "palvek/builtin_gates.hpp"
+
+namespace palvek {
+namespace qasm2 {
+namespace {
+
+constexpr std::string_view kSourceTag = "openqasm2";
+
+std::unexpected<ParseError> syntax(std::string detail) { return std::unexpected(ParseError::syntax(std::move(detail))); }
+
+std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+std::expected<RegisterTable, ParseError> collect_registers(const Program& program, std::uint64_t& total) {
+    RegisterTable registers;
+    total = 0;
+    for (const Statement& statement : program) {
+        const auto* declaration = std::get_if<QuantumRegister>(&statement);
+        if (declaration == nullptr) continue;
+        const auto size = static_cast<std::uint64_t>(declaration->size);
+        if (size > std::numeric_limits<std::uint64_t>::max() - total) {
+            return syntax("quantum registers exceed " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                          " qubits");
+        }
+        registers.insert_or_assign(declaration->name, RegisterEntry{total, size});
+        total += size;
+    }
+    return registers;
+}
+
+GateTable collect_gates(const Program& program) {
+    GateTable gates;
+    for (const Statement& statement : program) {
+        if (const auto* definition = std::get_if<GateDefinition>(&statement)) {
+            gates.insert_or_assign(definition->name, definition);
+        }
+    }
+    return gates;
+}
+
+std::expected<std::vector<double>, ParseError> eval_params(const std::vector<std::string>& texts,
+                                                           const ParamBindings& bindings) {
+    std::vector<double> values;
+    values.reserve(texts.size());
+    for (const std::string& text : texts) {
+        auto value = eval_param(text, bindings);
+        if (!value) return std::unexpected(value.error());
+        values.push_back(*value);
+    }
+    return values;
+}
+
+// Binds each formal name to the value at its position; a name written twice
+// keeps the later position.
+template <typename Value>
+std::vector<std::pair<std::string_view, Value>> bind_formals(const std::vector<std::string>& names,
+                                                             std::span<const Value> values) {
+    std::vector<std::pair<std::string_view, Value>> bindings;
+    bindings.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto same = std::find_if(bindings.begin(), bindings.end(), [&](const auto& b) { return b.first == names[i]; });
+        if (same != bindings.end()) {
+            same->second = values[i];
+        } else {
+            bindings.emplace_back(names[i], values[i]);
+        }
+    }
+    return bindings;
+}
+
+std::expected<void, ParseError> push_builtin(std::string_view name, std::span<const std::uint64_t> qubits,
+                                             BuiltinGate gate, LoweringState& state) {
+    if (state.circuit.operations().size() >= state.limits.max_operations) {
+        return syntax("gate inlining exceeds " + std::to_string(state.limits.max_operations) + " operations");
+    }
+    state.circuit.push(Operation{
+        .qubits = std::vector<std::uint64_t>(qubits.begin(), qubits.end()),
+        .params = std::move(gate.params),
+        .source_tag = std::string(kSourceTag),
+        .gate_name = std::string(name),
+        .kind = gate.kind,
+    });
+    return {};
+}
+
+std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::span<const std::uint64_t> qubits,
+                                              const std::vector<double>& params, LoweringState& state,
+                                              std::uint64_t depth) {
+    if (qubits.size() != gate.qubit_names.size()) {
+        return syntax("gate " + quoted(gate.name) + " expects " + std::to_string(gate.qubit_names.size()) +
+                      " qubits, got " + std::to_string(qubits.size()));
+    }
+    if (params.size() != gate.param_names.size()) {
+        return syntax("gate " + quoted(gate.name) + " expects " + std::to_string(gate.param_names.size()) +
+                      " params, got " + std::to_string(params.size()));
+    }
+    if (++state.expansions > state.limits.max_expansions) {
+        return syntax("gate inlining exceeds " + std::to_string(state.limits.max_expansions) + " gate expansions");
+    }
+    const QubitBindings qubit_bindings = bind_formals<std::uint64_t>(gate.qubit_names, qubits);
+    const ParamBindings param_bindings = bind_formals<double>(gate.param_names, params);
+    std::vector<std::uint64_t> body_qubits;
+    for (const GateApplication& application : gate.body) {
+        body_qubits.clear();
+        for (const Argument& argument : application.arguments) {
+            auto qubit = resolve_body_argument(argument, qubit_bindings);
+            if (!qubit) return std::unexpected(qubit.error());
+            body_qubits.push_back(*qubit);
+        }
+        auto values = eval_params(application.params, param_bindings);
+        if (!values) return std::unexpected(values.error());
+        auto applied = apply_gate_qasm2(application.name, body_qubits, std::move(*values), state, depth + 1);
+        if (!applied) return applied;
+    }
+    return {};
+}
+
+// One top-level application: parameters, then arguments, then the broadcast.
+std::expected<void, ParseError> lower_application(const GateApplication& application, const RegisterTable& registers,
+                                                  LoweringState& state) {
+    auto params = eval_params(application.params, {});
+    if (!params) return std::unexpected(params.error());
+    std::vector<QubitRange> ranges;
+    ranges.reserve(application.arguments.size());
+    std::uint64_t count = application.arguments.empty() ? 1 : 0;
+    for (const Argument& argument : application.arguments) {
+        auto range = resolve_argument(argument, registers);
+        if (!range) return std::unexpected(range.error());
+        ranges.push_back(*range);
+        count = std::max(count, range->count);
+    }
+    for (const QubitRange& range : ranges) {
+        if (range.count != 1 && range.count != count) {
+            return syntax("register size mismatch in gate " + quoted(application.name));
+        }
+    }
+    std::vector<std::uint64_t> qubits;
+    for (std::uint64_t j = 0; j < count; ++j) {
+        broadcast_qubits(j, ranges, qubits);
+        auto applied = apply_gate_qasm2(application.name, qubits, *params, state, 0);
+        if (!applied) return applied;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<QubitRange, ParseError> resolve_argument(const Argument& argument, const RegisterTable& registers) {
+    const auto entry = registers.find(argument.name);
+    if (entry == registers.end()) return std::unexpected(ParseError::undeclared_register(argument.name));
+    const RegisterEntry& reg = entry->second;
+    if (!argument.index) return QubitRange{reg.first, reg.size};
+    const auto index = static_cast<std::uint64_t>(*argument.index);
+    if (index >= reg.size) {
+        return std::unexpected(ParseError::undeclared_register(argument.name + "[" + std::to_string(index) + "]"));
+    }
+    return QubitRange{reg.first + index, 1};
+}
+
+std::expected<std::uint64_t, ParseError> resolve_body_argument(const Argument& argument, const QubitBindings& qubits) {
+    for (const auto& [name, qubit] : qubits) {
+        if (name == argument.name) return qubit;
+    }
+    return std::unexpected(ParseError::undeclared_register(argument.name));
+}
+
+void broadcast_qubits(std::uint64_t j, std::span<const QubitRange> ranges, std::vector<std::uint64_t>& qubits) {
+    qubits.clear();
+    for (const QubitRange& range : ranges) qubits.push_back(range.count == 1 ? range.first : range.first + j);
+}
+
+std::expected<void, ParseError> apply_gate_qasm2(std::string_view name, std::span<const std::uint64_t> qubits,
+                                                 std::vector<double> params, LoweringState& state,
+                                                 std::uint64_t depth) {
+    if (depth > kMaxInlineDepth) {
+        return syntax("gate inline depth limit (" + std::to_string(kMaxInlineDepth) + ") exceeded at " +
+                      quoted(name));
+    }
+    if (auto builtin = lookup_builtin(name, params)) return push_builtin(name, qubits, std::move(*builtin), state);
+    const auto custom = state.gates.find(name);
+    if (custom == state.gates.end()) return std::unexpected(ParseError::unknown_gate(std::string(name)));
+    return inline_custom(*custom->second, qubits, params, state, depth);
+}
+
+std::expected<Circuit, ParseError> parse_qasm2(std::string_view source, std::string_view include_dir,
+                                               const InlineLimits& limits) {
+    auto program = read_qasm2(source, include_dir);
+    if (!program) return syntax(std::string(reader_error_name(program.error())));
+    std::uint64_t num_qubits = 0;
+    auto registers = collect_registers(*program, num_qubits);
+    if (!registers) return std::unexpected(registers.error());
+    const GateTable gates = collect_gates(*program);
+    Circuit circuit(num_qubits);
+    LoweringState state{circuit, gates, limits};
+    for (const Statement& statement : *program) {
+        const auto* application = std::get_if<GateApplication>(&statement);
+        if (application == nullptr) continue;
+        if (auto lowered = lower_application(*application, *registers, state); !lowered) {
+            return std::unexpected(lowered.error());
+        }
+    }
+    if (auto valid = circuit.validate(); !valid) return syntax(valid.error().text());
+    return circuit;
+}
+
+}  // namespace qasm2
+
+std::expected<Circuit, ParseError> parse_qasm2(std::string_view source, std::string_view include_dir) {
+    return qasm2::parse_qasm2(source, include_dir, qasm2::InlineLimits{});
+}
+
+}  // namespace palvek

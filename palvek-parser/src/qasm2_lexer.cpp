@@ -1,0 +1,168 @@
+#include "palvek/qasm2_lexer.hpp"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+#include "palvek/decimal_text.hpp"
+#include "palvek/unicode.hpp"
+
+namespace palvek::qasm2 {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, TokenKind>, 17> kKeywords = {{
+    {"OPENQASM", TokenKind::OpenQasm}, {"qreg", TokenKind::Qreg},       {"creg", TokenKind::Creg},
+    {"gate", TokenKind::Gate},         {"opaque", TokenKind::Opaque},   {"barrier", TokenKind::Barrier},
+    {"measure", TokenKind::Measure},   {"reset", TokenKind::Reset},     {"include", TokenKind::Include},
+    {"if", TokenKind::If},             {"pi", TokenKind::Pi},           {"sin", TokenKind::Sin},
+    {"cos", TokenKind::Cos},           {"tan", TokenKind::Tan},         {"exp", TokenKind::Exp},
+    {"ln", TokenKind::Ln},             {"sqrt", TokenKind::Sqrt},
+}};
+
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool starts_number(char32_t c) {
+    return is_ascii_digit(c) || (c >= 0x80 && unicode::is_numeric(c) && !unicode::is_alphabetic(c));
+}
+bool continues_number(char32_t c) { return is_ascii_digit(c) || c == '.' || (c >= 0x80 && unicode::is_numeric(c)); }
+
+bool starts_word(char32_t c) { return is_ascii_letter(c) || c == '_' || (c >= 0x80 && unicode::is_alphabetic(c)); }
+bool continues_word(char32_t c) {
+    return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' ||
+           (c >= 0x80 && (unicode::is_alphabetic(c) || unicode::is_numeric(c)));
+}
+
+TokenKind word_kind(std::string_view word) {
+    for (const auto& [keyword, kind] : kKeywords) {
+        if (word == keyword) return kind;
+    }
+    return TokenKind::Identifier;
+}
+
+std::optional<TokenKind> single_punctuation(char c) {
+    switch (c) {
+    case '(': return TokenKind::LParen;
+    case ')': return TokenKind::RParen;
+    case '[': return TokenKind::LBracket;
+    case ']': return TokenKind::RBracket;
+    case '{': return TokenKind::LBrace;
+    case '}': return TokenKind::RBrace;
+    case ',': return TokenKind::Comma;
+    case ';': return TokenKind::Semicolon;
+    case '+': return TokenKind::Plus;
+    case '*': return TokenKind::Star;
+    case '/': return TokenKind::Slash;
+    case '^': return TokenKind::Caret;
+    default: return std::nullopt;
+    }
+}
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    std::expected<std::vector<Token>, ReaderError> run() {
+        std::vector<Token> tokens;
+        tokens.reserve(text_.size() / 4);
+        while (pos_ < text_.size()) {
+            const Decoded here = peek(pos_);
+            if (unicode::is_white_space(here.code_point)) {
+                pos_ += here.length;
+                continue;
+            }
+            auto token = next_token(here);
+            if (!token) return std::unexpected(token.error());
+            tokens.push_back(*token);
+        }
+        if (tokens.empty()) return std::unexpected(ReaderError::SourceError);
+        return tokens;
+    }
+
+private:
+    struct Decoded {
+        char32_t code_point;
+        std::size_t length;
+        bool valid;
+    };
+
+    // A byte that starts no valid UTF-8 sequence stands for itself and becomes
+    // an illegal token.
+    Decoded peek(std::size_t pos) const {
+        if (const auto decoded = unicode::decode_utf8(text_.substr(pos))) {
+            return {decoded->code_point, decoded->length, true};
+        }
+        return {0xFFFD, 1, false};
+    }
+
+    std::expected<Token, ReaderError> next_token(Decoded here) {
+        if (!here.valid) return take(TokenKind::Illegal, 1);
+        if (starts_number(here.code_point)) return number();
+        if (starts_word(here.code_point)) return word();
+        const char c = text_[pos_];
+        if (c == '-') return take(next_is('>') ? TokenKind::Arrow : TokenKind::Minus, next_is('>') ? 2 : 1);
+        if (c == '=') {
+            if (!next_is('=')) return std::unexpected(ReaderError::SourceError);
+            return take(TokenKind::EqualEqual, 2);
+        }
+        if (const auto punctuation = single_punctuation(c)) return take(*punctuation, 1);
+        return take(TokenKind::Illegal, here.length);
+    }
+
+    bool next_is(char c) const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == c; }
+
+    Token take(TokenKind kind, std::size_t length) {
+        Token token{kind, text_.substr(pos_, length)};
+        pos_ += length;
+        return token;
+    }
+
+    std::size_t run_while(bool (*continues)(char32_t)) const {
+        std::size_t end = pos_;
+        while (end < text_.size()) {
+            const Decoded next = peek(end);
+            if (!next.valid || !continues(next.code_point)) break;
+            end += next.length;
+        }
+        return end;
+    }
+
+    std::expected<Token, ReaderError> number() {
+        const std::size_t end = run_while(continues_number);
+        Token token = take(TokenKind::Integer, end - pos_);
+        std::size_t points = 0;
+        for (char c : token.text) {
+            if (static_cast<unsigned char>(c) >= 0x80) return std::unexpected(ReaderError::SourceError);
+            if (c == '.') ++points;
+        }
+        if (points > 1) return std::unexpected(ReaderError::SourceError);
+        const char* first = token.text.data();
+        const char* last = first + token.text.size();
+        if (points == 1) {
+            token.kind = TokenKind::Real;
+            const auto value = parse_decimal_literal(token.text);
+            if (!value) return std::unexpected(ReaderError::SourceError);
+            token.real = *value;
+            return token;
+        }
+        const auto [ptr, ec] = std::from_chars(first, last, token.integer);
+        if (ptr != last || ec != std::errc{}) return std::unexpected(ReaderError::SourceError);
+        return token;
+    }
+
+    Token word() {
+        const std::size_t end = run_while(continues_word);
+        Token token = take(TokenKind::Identifier, end - pos_);
+        token.kind = word_kind(token.text);
+        return token;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::expected<std::vector<Token>, ReaderError> tokenize(std::string_view text) { return Lexer(text).run(); }
+
+}  // namespace palvek::qasm2
