@@ -102,7 +102,11 @@ std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::s
         return syntax("gate inlining exceeds " + std::to_string(state.limits.max_expansions) + " gate expansions");
     }
     const QubitBindings qubit_bindings = bind_formals<std::uint64_t>(gate.qubit_names, qubits);
-    const ParamBindings param_bindings = bind_formals<double>(gate.param_names, params);
+    ParamBindings param_bindings = bind_formals<double>(gate.param_names, params);
+    // The evaluator substitutes longer names first; sorting once here spares
+    // it a sort per parameter.
+    std::stable_sort(param_bindings.begin(), param_bindings.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     std::vector<std::uint64_t> body_qubits;
     for (const GateApplication& application : gate.body) {
         body_qubits.clear();
@@ -119,32 +123,52 @@ std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::s
     return {};
 }
 
-// One top-level application: parameters, then arguments, then the broadcast.
-std::expected<void, ParseError> lower_application(const GateApplication& application, const RegisterTable& registers,
-                                                  LoweringState& state) {
-    auto params = eval_params(application.params, {});
-    if (!params) return std::unexpected(params.error());
-    std::vector<QubitRange> ranges;
-    ranges.reserve(application.arguments.size());
-    std::uint64_t count = application.arguments.empty() ? 1 : 0;
-    for (const Argument& argument : application.arguments) {
-        auto range = resolve_argument(argument, registers);
-        if (!range) return std::unexpected(range.error());
-        ranges.push_back(*range);
-        count = std::max(count, range->count);
-    }
-    for (const QubitRange& range : ranges) {
-        if (range.count != 1 && range.count != count) {
-            return syntax("register size mismatch in gate " + quoted(application.name));
+// Lowers top-level applications, reusing its buffers from one to the next.
+class TopLevelLowering {
+public:
+    TopLevelLowering(const RegisterTable& registers, LoweringState& state) : registers_(registers), state_(state) {}
+
+    // Parameters first, then arguments, then the broadcast.
+    std::expected<void, ParseError> lower(const GateApplication& application) {
+        params_.clear();
+        for (const std::string& text : application.params) {
+            auto value = eval_param_top(text);
+            if (!value) return std::unexpected(value.error());
+            params_.push_back(*value);
         }
+        ranges_.clear();
+        std::uint64_t count = application.arguments.empty() ? 1 : 0;
+        for (const Argument& argument : application.arguments) {
+            auto range = resolve_argument(argument, registers_);
+            if (!range) return std::unexpected(range.error());
+            ranges_.push_back(*range);
+            count = std::max(count, range->count);
+        }
+        for (const QubitRange& range : ranges_) {
+            if (range.count != 1 && range.count != count) {
+                return syntax("register size mismatch in gate " + quoted(application.name));
+            }
+        }
+        for (std::uint64_t j = 0; j < count; ++j) {
+            broadcast_qubits(j, ranges_, qubits_);
+            auto applied = apply_gate_qasm2(application.name, qubits_, params_, state_, 0);
+            if (!applied) return applied;
+        }
+        return {};
     }
-    std::vector<std::uint64_t> qubits;
-    for (std::uint64_t j = 0; j < count; ++j) {
-        broadcast_qubits(j, ranges, qubits);
-        auto applied = apply_gate_qasm2(application.name, qubits, *params, state, 0);
-        if (!applied) return applied;
-    }
-    return {};
+
+private:
+    const RegisterTable& registers_;
+    LoweringState& state_;
+    std::vector<double> params_;
+    std::vector<QubitRange> ranges_;
+    std::vector<std::uint64_t> qubits_;
+};
+
+std::uint64_t count_applications(const Program& program) {
+    std::uint64_t count = 0;
+    for (const Statement& statement : program) count += std::holds_alternative<GateApplication>(statement) ? 1 : 0;
+    return count;
 }
 
 }  // namespace
@@ -195,11 +219,14 @@ std::expected<Circuit, ParseError> parse_qasm2(std::string_view source, std::str
     if (!registers) return std::unexpected(registers.error());
     const GateTable gates = collect_gates(*program);
     Circuit circuit(num_qubits);
+    // A hint only: most top-level applications give one operation or more.
+    circuit.operations().reserve(std::min(count_applications(*program), limits.max_operations));
     LoweringState state{circuit, gates, limits};
+    TopLevelLowering lowering(*registers, state);
     for (const Statement& statement : *program) {
         const auto* application = std::get_if<GateApplication>(&statement);
         if (application == nullptr) continue;
-        if (auto lowered = lower_application(*application, *registers, state); !lowered) {
+        if (auto lowered = lowering.lower(*application); !lowered) {
             return std::unexpected(lowered.error());
         }
     }

@@ -6,6 +6,7 @@
 
 #include "palvek/decimal_text.hpp"
 #include "palvek/unicode.hpp"
+#include "white_space.hpp"
 
 namespace palvek::qasm2 {
 namespace {
@@ -34,6 +35,8 @@ bool continues_word(char32_t c) {
 }
 
 TokenKind word_kind(std::string_view word) {
+    // Every keyword is 2 to 8 letters long; most identifiers are not keywords.
+    if (word.size() < 2 || word.size() > 8) return TokenKind::Identifier;
     for (const auto& [keyword, kind] : kKeywords) {
         if (word == keyword) return kind;
     }
@@ -64,10 +67,11 @@ public:
 
     std::expected<std::vector<Token>, ReaderError> run() {
         std::vector<Token> tokens;
-        tokens.reserve(text_.size() / 4);
+        // A hint only: typical source has a token for every three or four bytes.
+        tokens.reserve(text_.size() / 3);
         while (pos_ < text_.size()) {
             const Decoded here = peek(pos_);
-            if (unicode::is_white_space(here.code_point)) {
+            if (is_white_space_fast(here.code_point)) {
                 pos_ += here.length;
                 continue;
             }
@@ -89,6 +93,8 @@ private:
     // A byte that starts no valid UTF-8 sequence stands for itself and becomes
     // an illegal token.
     Decoded peek(std::size_t pos) const {
+        const auto byte = static_cast<unsigned char>(text_[pos]);
+        if (byte < 0x80) return {byte, 1, true};
         if (const auto decoded = unicode::decode_utf8(text_.substr(pos))) {
             return {decoded->code_point, decoded->length, true};
         }
@@ -112,12 +118,13 @@ private:
     bool next_is(char c) const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == c; }
 
     Token take(TokenKind kind, std::size_t length) {
-        Token token{kind, text_.substr(pos_, length)};
+        Token token{text_.substr(pos_, length), kind};
         pos_ += length;
         return token;
     }
 
-    std::size_t run_while(bool (*continues)(char32_t)) const {
+    template <typename Continues>
+    std::size_t run_while(Continues continues) const {
         std::size_t end = pos_;
         while (end < text_.size()) {
             const Decoded next = peek(end);
@@ -136,17 +143,16 @@ private:
             if (c == '.') ++points;
         }
         if (points > 1) return std::unexpected(ReaderError::SourceError);
-        const char* first = token.text.data();
-        const char* last = first + token.text.size();
         if (points == 1) {
             token.kind = TokenKind::Real;
-            const auto value = parse_decimal_literal(token.text);
-            if (!value) return std::unexpected(ReaderError::SourceError);
-            token.real = *value;
+            if (!parse_decimal_literal(token.text)) return std::unexpected(ReaderError::SourceError);
             return token;
         }
-        const auto [ptr, ec] = std::from_chars(first, last, token.integer);
-        if (ptr != last || ec != std::errc{}) return std::unexpected(ReaderError::SourceError);
+        std::int32_t value = 0;
+        const auto [ptr, ec] = std::from_chars(token.text.data(), token.text.data() + token.text.size(), value);
+        if (ptr != token.text.data() + token.text.size() || ec != std::errc{}) {
+            return std::unexpected(ReaderError::SourceError);
+        }
         return token;
     }
 
@@ -164,5 +170,13 @@ private:
 }  // namespace
 
 std::expected<std::vector<Token>, ReaderError> tokenize(std::string_view text) { return Lexer(text).run(); }
+
+double real_value(const Token& token) { return parse_decimal_literal(token.text).value_or(0.0); }
+
+std::int32_t integer_value(const Token& token) {
+    std::int32_t value = 0;
+    std::from_chars(token.text.data(), token.text.data() + token.text.size(), value);
+    return value;
+}
 
 }  // namespace palvek::qasm2

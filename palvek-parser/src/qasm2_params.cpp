@@ -1,10 +1,10 @@
 #include "palvek/qasm2_params.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 #include "palvek/decimal_text.hpp"
 #include "palvek/unicode.hpp"
+#include "white_space.hpp"
 
 namespace palvek::qasm2 {
 namespace {
@@ -44,7 +44,7 @@ bool has_digit_gap(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         const CodePoint c = code_point_at(text, pos);
         pos += c.length;
-        if (unicode::is_white_space(c.value)) {
+        if (is_white_space_fast(c.value)) {
             gap = after_digit;
             continue;
         }
@@ -68,22 +68,25 @@ std::string replace_all(std::string_view text, std::string_view name, std::strin
     return result;
 }
 
+bool longer_name(const ParamBindings::value_type& a, const ParamBindings::value_type& b) {
+    return a.first.size() > b.first.size();
+}
+
 // Longest names first, so that a name inside a longer one is not replaced
 // before the longer one; equal lengths keep their binding order.
-std::vector<std::size_t> longest_names_first(const ParamBindings& bindings) {
-    std::vector<std::size_t> order(bindings.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return bindings[a].first.size() > bindings[b].first.size();
-    });
+ParamBindings longest_names_first(const ParamBindings& bindings) {
+    ParamBindings order = bindings;
+    std::stable_sort(order.begin(), order.end(), longer_name);
     return order;
 }
 
-std::optional<std::string> substitute(std::string text, const ParamBindings& bindings) {
+std::optional<std::string> substitute(std::string text, const ParamBindings& given) {
     const std::size_t limit = kMaxGrowth * text.size() + kMaxGrowth;
     if (text.find("pi") != std::string::npos) text = replace_all(text, "pi", kPiText);
-    for (std::size_t index : longest_names_first(bindings)) {
-        const auto& [name, value] = bindings[index];
+    // The front end passes its bindings in this order already.
+    const bool ordered = std::is_sorted(given.begin(), given.end(), longer_name);
+    const ParamBindings sorted = ordered ? ParamBindings{} : longest_names_first(given);
+    for (const auto& [name, value] : ordered ? given : sorted) {
         if (name.empty() || text.find(name) == std::string::npos) continue;
         text = replace_all(text, name, "(" + shortest_decimal_text(value) + ")");
         if (text.size() > limit) return std::nullopt;
@@ -115,6 +118,15 @@ bool ends_operand(char previous) {
     }
 }
 
+// A plain loop: find_first_of tests each character against the set with a
+// library call, which dominates on short parameter texts.
+bool contains_either(std::string_view text, char a, char b) {
+    for (char c : text) {
+        if (c == a || c == b) return true;
+    }
+    return false;
+}
+
 std::optional<double> additive(std::string_view text, std::size_t nesting);
 std::optional<double> multiplicative(std::string_view text, std::size_t nesting);
 std::optional<double> unary(std::string_view text, std::size_t nesting);
@@ -123,6 +135,9 @@ std::optional<double> unary(std::string_view text, std::size_t nesting);
 // so the chain groups to the left: the split points are evaluated as one
 // left-to-right fold over the operands between them.
 std::optional<double> additive(std::string_view text, std::size_t nesting) {
+    if (!contains_either(text.substr(std::min<std::size_t>(1, text.size())), '+', '-')) {
+        return multiplicative(text, nesting);
+    }
     RightDepth depth(text);
     std::optional<double> sum;
     std::size_t operand_begin = 0;
@@ -150,6 +165,7 @@ std::optional<double> combine_product(double left, char op, double right) {
 }
 
 std::optional<double> multiplicative(std::string_view text, std::size_t nesting) {
+    if (!contains_either(text, '*', '/')) return unary(text, nesting);
     RightDepth depth(text);
     std::optional<double> product;
     std::size_t operand_begin = 0;
@@ -203,7 +219,7 @@ std::string strip_whitespace(std::string_view text) {
     result.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         const CodePoint c = code_point_at(text, pos);
-        if (!unicode::is_white_space(c.value)) result.append(text, pos, c.length);
+        if (!is_white_space_fast(c.value)) result.append(text, pos, c.length);
         pos += c.length;
     }
     return result;

@@ -40,8 +40,8 @@ bool is_parameter_token(TokenKind kind) {
 void append_parameter_token(std::string& text, const Token& token) {
     text += ' ';
     switch (token.kind) {
-    case TokenKind::Real: text += shortest_decimal_text(token.real); break;
-    case TokenKind::Integer: text += std::to_string(token.integer); break;
+    case TokenKind::Real: text += shortest_decimal_text(real_value(token)); break;
+    case TokenKind::Integer: text += std::to_string(integer_value(token)); break;
     case TokenKind::Exp: text += '^'; break;
     default: text += token.text; break;
     }
@@ -62,6 +62,8 @@ public:
     Read<Program> program() {
         if (auto header = version_header(); !header) return fail(header.error());
         Program statements;
+        // A hint only: a typical statement such as "h q[0];" has six tokens.
+        statements.reserve(tokens_.size() / 6);
         while (!at_end()) {
             auto next = statement();
             if (!next) return fail(next.error());
@@ -93,7 +95,7 @@ private:
     Read<std::int32_t> integer() {
         auto token = expect(TokenKind::Integer, ReaderError::MissingInt);
         if (!token) return fail(token.error());
-        return (*token)->integer;
+        return integer_value(**token);
     }
 
     Read<void> version_header() {

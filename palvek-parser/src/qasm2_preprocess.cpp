@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "palvek/unicode.hpp"
+#include "white_space.hpp"
 
 namespace palvek::qasm2 {
 namespace {
@@ -26,7 +27,7 @@ bool is_valid_utf8(std::string_view text) {
 std::size_t skip_white_space(std::string_view text, std::size_t pos) {
     while (pos < text.size()) {
         const auto decoded = unicode::decode_utf8(text.substr(pos));
-        if (!decoded || !unicode::is_white_space(decoded->code_point)) break;
+        if (!decoded || !is_white_space_fast(decoded->code_point)) break;
         pos += decoded->length;
     }
     return pos;

@@ -169,7 +169,7 @@ TEST(LexerTest, UnicodeWhitespaceSeparatesTokens) {
     ASSERT_TRUE(tokens.has_value());
     ASSERT_EQ(tokens->size(), 6u);
     EXPECT_EQ((*tokens)[1].text, "q");
-    EXPECT_EQ((*tokens)[3].integer, 1);
+    EXPECT_EQ(integer_value((*tokens)[3]), 1);
 }
 
 TEST(LexerTest, NumberAndWordRules) {
@@ -188,7 +188,7 @@ TEST(LexerTest, NumberAndWordRules) {
                                              TokenKind::Identifier, TokenKind::EqualEqual, TokenKind::Real,
                                              TokenKind::Identifier, TokenKind::Identifier, TokenKind::Pi,
                                              TokenKind::Illegal, TokenKind::Illegal}));
-    EXPECT_EQ((*tokens)[8].real, 2.5);
+    EXPECT_EQ(real_value((*tokens)[8]), 2.5);
 }
 
 TEST(PreprocessTest, StripsCommentsEverywhere) {

@@ -51,14 +51,16 @@ enum class TokenKind : std::uint8_t {
     Illegal,
 };
 
-// `text` views the lexed text. Reals keep their double value, integers their
-// value; the version header reads a real's text again at single precision.
+// `text` views the lexed text. Numbers are checked when lexed and read from
+// their text where used, which keeps the token list small.
 struct Token {
-    TokenKind kind;
     std::string_view text;
-    double real = 0.0;
-    std::int32_t integer = 0;
+    TokenKind kind;
 };
+
+// The value of a Real token (nearest double) and of an Integer token.
+double real_value(const Token& token);
+std::int32_t integer_value(const Token& token);
 
 // Splits preprocessed text into tokens. Whitespace is the Unicode White_Space
 // set. A lone "=", a malformed number and a text without any token are
