@@ -26,6 +26,7 @@
 
 #include "palvek/py/circuit_class.hpp"
 #include "palvek/py/constants.hpp"
+#include "palvek/py/qasm_functions.hpp"
 #include "palvek/py/registration.hpp"
 
 namespace palvek::py {
@@ -38,8 +39,10 @@ struct Registration {
 
 constexpr Registration kRegistrations[] = {
     {"Circuit", &make_class_value<palvek::Circuit>},
-    // RunResult, run, run_qasm, validate_qasm, normalize, normalize_qasm,
-    // conventions and CheckResult join here, in that order.
+    // RunResult, run and run_qasm join here, in that order.
+    {"validate_qasm", &make_validate_qasm},
+    // normalize, normalize_qasm, conventions and CheckResult join here, in
+    // that order.
     {"DEFAULT_SEED", &make_default_seed},
     {"CONVENTION_STANDARD", &make_convention_standard},
     {"CONVENTION_REVERSED", &make_convention_reversed},
