@@ -42,16 +42,17 @@ GateTable collect_gates(const Program& program) {
     return gates;
 }
 
-std::expected<std::vector<double>, ParseError> eval_params(const std::vector<std::string>& texts,
-                                                           const ParamBindings& bindings) {
-    std::vector<double> values;
-    values.reserve(texts.size());
+// Evaluates a parameter list into `values`; the first failure is the result.
+template <typename Bindings>
+std::expected<void, ParseError> eval_params(const std::vector<std::string>& texts, const Bindings& bindings,
+                                            std::vector<double>& values) {
+    values.clear();
     for (const std::string& text : texts) {
         auto value = eval_param(text, bindings);
         if (!value) return std::unexpected(value.error());
         values.push_back(*value);
     }
-    return values;
+    return {};
 }
 
 // Binds each formal name to the value at its position; a name written twice
@@ -88,7 +89,7 @@ std::expected<void, ParseError> push_builtin(std::string_view name, std::span<co
 }
 
 std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::span<const std::uint64_t> qubits,
-                                              const std::vector<double>& params, LoweringState& state,
+                                              std::span<const double> params, LoweringState& state,
                                               std::uint64_t depth) {
     if (qubits.size() != gate.qubit_names.size()) {
         return syntax("gate " + quoted(gate.name) + " expects " + std::to_string(gate.qubit_names.size()) +
@@ -102,12 +103,9 @@ std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::s
         return syntax("gate inlining exceeds " + std::to_string(state.limits.max_expansions) + " gate expansions");
     }
     const QubitBindings qubit_bindings = bind_formals<std::uint64_t>(gate.qubit_names, qubits);
-    ParamBindings param_bindings = bind_formals<double>(gate.param_names, params);
-    // The evaluator substitutes longer names first; sorting once here spares
-    // it a sort per parameter.
-    std::stable_sort(param_bindings.begin(), param_bindings.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    const PreparedBindings param_bindings(bind_formals<double>(gate.param_names, params));
     std::vector<std::uint64_t> body_qubits;
+    std::vector<double> values;
     for (const GateApplication& application : gate.body) {
         body_qubits.clear();
         for (const Argument& argument : application.arguments) {
@@ -115,9 +113,8 @@ std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::s
             if (!qubit) return std::unexpected(qubit.error());
             body_qubits.push_back(*qubit);
         }
-        auto values = eval_params(application.params, param_bindings);
-        if (!values) return std::unexpected(values.error());
-        auto applied = apply_gate_qasm2(application.name, body_qubits, std::move(*values), state, depth + 1);
+        if (auto evaluated = eval_params(application.params, param_bindings, values); !evaluated) return evaluated;
+        auto applied = apply_gate_qasm2(application.name, body_qubits, values, state, depth + 1);
         if (!applied) return applied;
     }
     return {};
@@ -130,12 +127,7 @@ public:
 
     // Parameters first, then arguments, then the broadcast.
     std::expected<void, ParseError> lower(const GateApplication& application) {
-        params_.clear();
-        for (const std::string& text : application.params) {
-            auto value = eval_param_top(text);
-            if (!value) return std::unexpected(value.error());
-            params_.push_back(*value);
-        }
+        if (auto evaluated = eval_params(application.params, no_bindings_, params_); !evaluated) return evaluated;
         ranges_.clear();
         std::uint64_t count = application.arguments.empty() ? 1 : 0;
         for (const Argument& argument : application.arguments) {
@@ -160,6 +152,7 @@ public:
 private:
     const RegisterTable& registers_;
     LoweringState& state_;
+    const PreparedBindings no_bindings_{ParamBindings{}};
     std::vector<double> params_;
     std::vector<QubitRange> ranges_;
     std::vector<std::uint64_t> qubits_;
@@ -198,13 +191,15 @@ void broadcast_qubits(std::uint64_t j, std::span<const QubitRange> ranges, std::
 }
 
 std::expected<void, ParseError> apply_gate_qasm2(std::string_view name, std::span<const std::uint64_t> qubits,
-                                                 std::vector<double> params, LoweringState& state,
+                                                 std::span<const double> params, LoweringState& state,
                                                  std::uint64_t depth) {
     if (depth > kMaxInlineDepth) {
         return syntax("gate inline depth limit (" + std::to_string(kMaxInlineDepth) + ") exceeded at " +
                       quoted(name));
     }
-    if (auto builtin = lookup_builtin(name, params)) return push_builtin(name, qubits, std::move(*builtin), state);
+    if (auto builtin = lookup_builtin(name, std::vector<double>(params.begin(), params.end()))) {
+        return push_builtin(name, qubits, std::move(*builtin), state);
+    }
     const auto custom = state.gates.find(name);
     if (custom == state.gates.end()) return std::unexpected(ParseError::unknown_gate(std::string(name)));
     return inline_custom(*custom->second, qubits, params, state, depth);
@@ -219,8 +214,10 @@ std::expected<Circuit, ParseError> parse_qasm2(std::string_view source, std::str
     if (!registers) return std::unexpected(registers.error());
     const GateTable gates = collect_gates(*program);
     Circuit circuit(num_qubits);
-    // A hint only: most top-level applications give one operation or more.
-    circuit.operations().reserve(std::min(count_applications(*program), limits.max_operations));
+    // A hint only, to spare the regrowths that move every operation: custom
+    // gates and broadcasts give most programs more operations than
+    // applications.
+    circuit.operations().reserve(std::min(2 * count_applications(*program), limits.max_operations));
     LoweringState state{circuit, gates, limits};
     TopLevelLowering lowering(*registers, state);
     for (const Statement& statement : *program) {

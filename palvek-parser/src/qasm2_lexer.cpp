@@ -61,115 +61,103 @@ std::optional<TokenKind> single_punctuation(char c) {
     }
 }
 
-class Lexer {
-public:
-    explicit Lexer(std::string_view text) : text_(text) {}
-
-    std::expected<std::vector<Token>, ReaderError> run() {
-        std::vector<Token> tokens;
-        // A hint only: typical source has a token for every three or four bytes.
-        tokens.reserve(text_.size() / 3);
-        while (pos_ < text_.size()) {
-            const Decoded here = peek(pos_);
-            if (is_white_space_fast(here.code_point)) {
-                pos_ += here.length;
-                continue;
-            }
-            auto token = next_token(here);
-            if (!token) return std::unexpected(token.error());
-            tokens.push_back(*token);
-        }
-        if (tokens.empty()) return std::unexpected(ReaderError::SourceError);
-        return tokens;
-    }
-
-private:
-    struct Decoded {
-        char32_t code_point;
-        std::size_t length;
-        bool valid;
-    };
-
-    // A byte that starts no valid UTF-8 sequence stands for itself and becomes
-    // an illegal token.
-    Decoded peek(std::size_t pos) const {
-        const auto byte = static_cast<unsigned char>(text_[pos]);
-        if (byte < 0x80) return {byte, 1, true};
-        if (const auto decoded = unicode::decode_utf8(text_.substr(pos))) {
-            return {decoded->code_point, decoded->length, true};
-        }
-        return {0xFFFD, 1, false};
-    }
-
-    std::expected<Token, ReaderError> next_token(Decoded here) {
-        if (!here.valid) return take(TokenKind::Illegal, 1);
-        if (starts_number(here.code_point)) return number();
-        if (starts_word(here.code_point)) return word();
-        const char c = text_[pos_];
-        if (c == '-') return take(next_is('>') ? TokenKind::Arrow : TokenKind::Minus, next_is('>') ? 2 : 1);
-        if (c == '=') {
-            if (!next_is('=')) return std::unexpected(ReaderError::SourceError);
-            return take(TokenKind::EqualEqual, 2);
-        }
-        if (const auto punctuation = single_punctuation(c)) return take(*punctuation, 1);
-        return take(TokenKind::Illegal, here.length);
-    }
-
-    bool next_is(char c) const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == c; }
-
-    Token take(TokenKind kind, std::size_t length) {
-        Token token{text_.substr(pos_, length), kind};
-        pos_ += length;
-        return token;
-    }
-
-    template <typename Continues>
-    std::size_t run_while(Continues continues) const {
-        std::size_t end = pos_;
-        while (end < text_.size()) {
-            const Decoded next = peek(end);
-            if (!next.valid || !continues(next.code_point)) break;
-            end += next.length;
-        }
-        return end;
-    }
-
-    std::expected<Token, ReaderError> number() {
-        const std::size_t end = run_while(continues_number);
-        Token token = take(TokenKind::Integer, end - pos_);
-        std::size_t points = 0;
-        for (char c : token.text) {
-            if (static_cast<unsigned char>(c) >= 0x80) return std::unexpected(ReaderError::SourceError);
-            if (c == '.') ++points;
-        }
-        if (points > 1) return std::unexpected(ReaderError::SourceError);
-        if (points == 1) {
-            token.kind = TokenKind::Real;
-            if (!parse_decimal_literal(token.text)) return std::unexpected(ReaderError::SourceError);
-            return token;
-        }
-        std::int32_t value = 0;
-        const auto [ptr, ec] = std::from_chars(token.text.data(), token.text.data() + token.text.size(), value);
-        if (ptr != token.text.data() + token.text.size() || ec != std::errc{}) {
-            return std::unexpected(ReaderError::SourceError);
-        }
-        return token;
-    }
-
-    Token word() {
-        const std::size_t end = run_while(continues_word);
-        Token token = take(TokenKind::Identifier, end - pos_);
-        token.kind = word_kind(token.text);
-        return token;
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
-
 }  // namespace
 
-std::expected<std::vector<Token>, ReaderError> tokenize(std::string_view text) { return Lexer(text).run(); }
+std::expected<std::optional<Token>, ReaderError> Lexer::next() {
+    while (pos_ < text_.size()) {
+        const Decoded here = peek(pos_);
+        if (is_white_space_fast(here.code_point)) {
+            pos_ += here.length;
+            continue;
+        }
+        auto token = next_token(here);
+        if (!token) return std::unexpected(token.error());
+        return *token;
+    }
+    return std::nullopt;
+}
+
+// A byte that starts no valid UTF-8 sequence stands for itself and becomes an
+// illegal token.
+Lexer::Decoded Lexer::peek(std::size_t pos) const {
+    const auto byte = static_cast<unsigned char>(text_[pos]);
+    if (byte < 0x80) return {byte, 1, true};
+    if (const auto decoded = unicode::decode_utf8(text_.substr(pos))) return {decoded->code_point, decoded->length, true};
+    return {0xFFFD, 1, false};
+}
+
+std::expected<Token, ReaderError> Lexer::next_token(Decoded here) {
+    if (!here.valid) return take(TokenKind::Illegal, 1);
+    if (starts_number(here.code_point)) return number();
+    if (starts_word(here.code_point)) return word();
+    const char c = text_[pos_];
+    if (c == '-') return next_is('>') ? take(TokenKind::Arrow, 2) : take(TokenKind::Minus, 1);
+    if (c == '=') {
+        if (!next_is('=')) return std::unexpected(ReaderError::SourceError);
+        return take(TokenKind::EqualEqual, 2);
+    }
+    if (const auto punctuation = single_punctuation(c)) return take(*punctuation, 1);
+    return take(TokenKind::Illegal, here.length);
+}
+
+Token Lexer::take(TokenKind kind, std::size_t length) {
+    Token token{text_.substr(pos_, length), kind};
+    pos_ += length;
+    return token;
+}
+
+template <typename Continues>
+std::size_t Lexer::run_while(Continues continues) const {
+    std::size_t end = pos_;
+    while (end < text_.size()) {
+        const Decoded next = peek(end);
+        if (!next.valid || !continues(next.code_point)) break;
+        end += next.length;
+    }
+    return end;
+}
+
+std::expected<Token, ReaderError> Lexer::number() {
+    const std::size_t end = run_while(continues_number);
+    Token token = take(TokenKind::Integer, end - pos_);
+    std::size_t points = 0;
+    for (char c : token.text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return std::unexpected(ReaderError::SourceError);
+        if (c == '.') ++points;
+    }
+    if (points > 1) return std::unexpected(ReaderError::SourceError);
+    if (points == 1) {
+        token.kind = TokenKind::Real;
+        if (!parse_decimal_literal(token.text)) return std::unexpected(ReaderError::SourceError);
+        return token;
+    }
+    std::int32_t value = 0;
+    const auto [ptr, ec] = std::from_chars(token.text.data(), token.text.data() + token.text.size(), value);
+    if (ptr != token.text.data() + token.text.size() || ec != std::errc{}) {
+        return std::unexpected(ReaderError::SourceError);
+    }
+    return token;
+}
+
+Token Lexer::word() {
+    const std::size_t end = run_while(continues_word);
+    Token token = take(TokenKind::Identifier, end - pos_);
+    token.kind = word_kind(token.text);
+    return token;
+}
+
+std::expected<std::vector<Token>, ReaderError> tokenize(std::string_view text) {
+    Lexer lexer(text);
+    std::vector<Token> tokens;
+    while (true) {
+        auto token = lexer.next();
+        if (!token) return std::unexpected(token.error());
+        if (!*token) break;
+        tokens.push_back(**token);
+    }
+    if (tokens.empty()) return std::unexpected(ReaderError::SourceError);
+    return tokens;
+}
 
 double real_value(const Token& token) { return parse_decimal_literal(token.text).value_or(0.0); }
 

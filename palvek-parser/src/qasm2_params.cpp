@@ -68,27 +68,12 @@ std::string replace_all(std::string_view text, std::string_view name, std::strin
     return result;
 }
 
-bool longer_name(const ParamBindings::value_type& a, const ParamBindings::value_type& b) {
-    return a.first.size() > b.first.size();
-}
-
-// Longest names first, so that a name inside a longer one is not replaced
-// before the longer one; equal lengths keep their binding order.
-ParamBindings longest_names_first(const ParamBindings& bindings) {
-    ParamBindings order = bindings;
-    std::stable_sort(order.begin(), order.end(), longer_name);
-    return order;
-}
-
-std::optional<std::string> substitute(std::string text, const ParamBindings& given) {
+std::optional<std::string> substitute(std::string text, const PreparedBindings& bindings) {
     const std::size_t limit = kMaxGrowth * text.size() + kMaxGrowth;
     if (text.find("pi") != std::string::npos) text = replace_all(text, "pi", kPiText);
-    // The front end passes its bindings in this order already.
-    const bool ordered = std::is_sorted(given.begin(), given.end(), longer_name);
-    const ParamBindings sorted = ordered ? ParamBindings{} : longest_names_first(given);
-    for (const auto& [name, value] : ordered ? given : sorted) {
+    for (const auto& [name, value_text] : bindings.entries()) {
         if (name.empty() || text.find(name) == std::string::npos) continue;
-        text = replace_all(text, name, "(" + shortest_decimal_text(value) + ")");
+        text = replace_all(text, name, value_text);
         if (text.size() > limit) return std::nullopt;
     }
     return text;
@@ -229,7 +214,20 @@ std::optional<double> eval_additive(std::string_view text) { return additive(tex
 std::optional<double> eval_multiplicative(std::string_view text) { return multiplicative(text, 0); }
 std::optional<double> eval_unary(std::string_view text) { return unary(text, 0); }
 
+PreparedBindings::PreparedBindings(const ParamBindings& bindings) {
+    entries_.reserve(bindings.size());
+    for (const auto& [name, value] : bindings) entries_.push_back({name, "(" + shortest_decimal_text(value) + ")"});
+    // Longer names first, so that a name inside a longer one is not replaced
+    // before the longer one.
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.name.size() > b.name.size(); });
+}
+
 std::expected<double, ParseError> eval_param(std::string_view text, const ParamBindings& bindings) {
+    return eval_param(text, PreparedBindings(bindings));
+}
+
+std::expected<double, ParseError> eval_param(std::string_view text, const PreparedBindings& bindings) {
     const auto invalid = [&] { return std::unexpected(ParseError::invalid_param(std::string(text))); };
     if (has_digit_gap(text)) return invalid();
     std::string stripped = strip_whitespace(text);
@@ -241,6 +239,9 @@ std::expected<double, ParseError> eval_param(std::string_view text, const ParamB
     return *value;
 }
 
-std::expected<double, ParseError> eval_param_top(std::string_view text) { return eval_param(text, {}); }
+std::expected<double, ParseError> eval_param_top(std::string_view text) {
+    static const PreparedBindings kNoBindings(ParamBindings{});
+    return eval_param(text, kNoBindings);
+}
 
 }  // namespace palvek::qasm2

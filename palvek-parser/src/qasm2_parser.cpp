@@ -57,13 +57,25 @@ bool is_supported_version(const Token& token) {
 
 class Parser {
 public:
-    explicit Parser(const std::vector<Token>& tokens) : tokens_(tokens) {}
+    explicit Parser(std::string_view text) : lexer_(text) { advance(); }
 
+    // The whole text is tokenized before any statement counts: a lexical
+    // fault anywhere is the result even when a statement before it fails.
     Read<Program> program() {
+        if (fault_) return fail(ReaderError::SourceError);
+        if (at_end()) return fail(ReaderError::SourceError);
+        auto statements = statements_after_header();
+        if (!statements) {
+            while (!fault_ && !at_end()) advance();
+        }
+        if (fault_) return fail(ReaderError::SourceError);
+        return statements;
+    }
+
+private:
+    Read<Program> statements_after_header() {
         if (auto header = version_header(); !header) return fail(header.error());
         Program statements;
-        // A hint only: a typical statement such as "h q[0];" has six tokens.
-        statements.reserve(tokens_.size() / 6);
         while (!at_end()) {
             auto next = statement();
             if (!next) return fail(next.error());
@@ -72,17 +84,30 @@ public:
         return statements;
     }
 
-private:
-    bool at_end() const { return pos_ >= tokens_.size(); }
-    bool next_is(TokenKind kind) const { return !at_end() && tokens_[pos_].kind == kind; }
+    // Moves to the next token; a lexical fault ends the token stream.
+    void advance() {
+        auto token = lexer_.next();
+        if (!token) {
+            fault_ = true;
+            current_.reset();
+            return;
+        }
+        current_ = *token;
+    }
+
+    bool at_end() const { return !current_.has_value(); }
+    bool next_is(TokenKind kind) const { return current_ && current_->kind == kind; }
+    TokenKind current_kind() const { return current_->kind; }
 
     // Takes the required token; `mismatch` is the error when another stands there.
-    Read<const Token*> expect(TokenKind kind, ReaderError mismatch) {
+    Read<Token> expect(TokenKind kind, ReaderError mismatch) {
         if (at_end()) return fail(ReaderError::SourceError);
-        if (tokens_[pos_].kind != kind) return fail(mismatch);
-        return &tokens_[pos_++];
+        if (current_->kind != kind) return fail(mismatch);
+        const Token taken = *current_;
+        advance();
+        return taken;
     }
-    Read<const Token*> expect_punctuation(TokenKind kind) { return expect(kind, ReaderError::SourceError); }
+    Read<Token> expect_punctuation(TokenKind kind) { return expect(kind, ReaderError::SourceError); }
     Read<void> expect_semicolon() {
         if (auto token = expect(TokenKind::Semicolon, ReaderError::MissingSemicolon); !token) return fail(token.error());
         return {};
@@ -90,12 +115,12 @@ private:
     Read<std::string> identifier() {
         auto token = expect(TokenKind::Identifier, ReaderError::MissingIdentifier);
         if (!token) return fail(token.error());
-        return std::string((*token)->text);
+        return std::string(token->text);
     }
     Read<std::int32_t> integer() {
         auto token = expect(TokenKind::Integer, ReaderError::MissingInt);
         if (!token) return fail(token.error());
-        return integer_value(**token);
+        return integer_value(*token);
     }
 
     Read<void> version_header() {
@@ -105,7 +130,7 @@ private:
         auto version = expect(TokenKind::Real, ReaderError::MissingReal);
         if (!version) return fail(version.error());
         if (auto end = expect_semicolon(); !end) return end;
-        if (!is_supported_version(**version)) return fail(ReaderError::UnsupportedVersion);
+        if (!is_supported_version(*version)) return fail(ReaderError::UnsupportedVersion);
         return {};
     }
 
@@ -117,15 +142,15 @@ private:
     // Every statement but a conditional.
     Read<Statement> plain_statement() {
         if (at_end()) return fail(ReaderError::SourceError);
-        switch (tokens_[pos_].kind) {
+        switch (current_kind()) {
         case TokenKind::Identifier: return wrap(gate_application());
-        case TokenKind::Qreg: ++pos_; return wrap(register_declaration<QuantumRegister>());
-        case TokenKind::Creg: ++pos_; return wrap(register_declaration<ClassicalRegister>());
-        case TokenKind::Barrier: ++pos_; return wrap(single_argument_statement<Barrier>());
-        case TokenKind::Reset: ++pos_; return wrap(single_argument_statement<Reset>());
-        case TokenKind::Measure: ++pos_; return wrap(measure());
-        case TokenKind::Opaque: ++pos_; return wrap(opaque_declaration());
-        case TokenKind::Gate: ++pos_; return wrap(gate_definition());
+        case TokenKind::Qreg: advance(); return wrap(register_declaration<QuantumRegister>());
+        case TokenKind::Creg: advance(); return wrap(register_declaration<ClassicalRegister>());
+        case TokenKind::Barrier: advance(); return wrap(single_argument_statement<Barrier>());
+        case TokenKind::Reset: advance(); return wrap(single_argument_statement<Reset>());
+        case TokenKind::Measure: advance(); return wrap(measure());
+        case TokenKind::Opaque: advance(); return wrap(opaque_declaration());
+        case TokenKind::Gate: advance(); return wrap(gate_definition());
         default: return fail(ReaderError::SourceError);
         }
     }
@@ -141,7 +166,7 @@ private:
     Read<Statement> conditional() {
         Conditional result;
         while (next_is(TokenKind::If)) {
-            ++pos_;
+            advance();
             auto condition = condition_clause();
             if (!condition) return fail(condition.error());
             result.conditions.push_back(std::move(*condition));
@@ -168,7 +193,7 @@ private:
         if (!name) return fail(name.error());
         Argument result{std::move(*name), std::nullopt};
         if (!next_is(TokenKind::LBracket)) return result;
-        ++pos_;
+        advance();
         auto index = integer();
         if (!index) return fail(index.error());
         if (auto close = expect_punctuation(TokenKind::RBracket); !close) return fail(close.error());
@@ -183,7 +208,7 @@ private:
             auto next = argument();
             if (!next) return fail(next.error());
             arguments.push_back(std::move(*next));
-        } while (next_is(TokenKind::Comma) && (++pos_, true));
+        } while (next_is(TokenKind::Comma) && (advance(), true));
         return arguments;
     }
 
@@ -194,16 +219,16 @@ private:
             auto next = identifier();
             if (!next) return fail(next.error());
             names.push_back(std::move(*next));
-        } while (next_is(TokenKind::Comma) && (++pos_, true));
+        } while (next_is(TokenKind::Comma) && (advance(), true));
         return names;
     }
 
     // An optional parenthesised list of zero or more identifiers.
     Read<std::vector<std::string>> optional_parameter_names() {
         if (!next_is(TokenKind::LParen)) return std::vector<std::string>{};
-        ++pos_;
+        advance();
         if (next_is(TokenKind::RParen)) {
-            ++pos_;
+            advance();
             return std::vector<std::string>{};
         }
         auto names = identifier_list();
@@ -273,7 +298,7 @@ private:
         std::vector<GateApplication> body;
         if (at_end()) return fail(ReaderError::SourceError);
         if (next_is(TokenKind::RBrace)) {
-            ++pos_;
+            advance();
             return body;
         }
         if (!next_is(TokenKind::Identifier)) return fail(ReaderError::MissingIdentifier);
@@ -288,9 +313,10 @@ private:
 
     Read<GateApplication> gate_application() {
         GateApplication application;
-        application.name = std::string(tokens_[pos_++].text);
+        application.name = std::string(current_->text);
+        advance();
         if (next_is(TokenKind::LParen)) {
-            ++pos_;
+            advance();
             auto params = parameter_texts();
             if (!params) return fail(params.error());
             application.params = std::move(*params);
@@ -306,13 +332,13 @@ private:
     Read<std::vector<std::string>> parameter_texts() {
         std::vector<std::string> params;
         if (next_is(TokenKind::RParen)) {
-            ++pos_;
+            advance();
             return params;
         }
         while (true) {
             params.push_back(parameter_text());
             if (!next_is(TokenKind::Comma)) break;
-            ++pos_;
+            advance();
         }
         if (auto close = expect_punctuation(TokenKind::RParen); !close) return fail(close.error());
         return params;
@@ -324,7 +350,7 @@ private:
         std::string text;
         std::size_t nesting = 0;
         while (!at_end()) {
-            const Token& token = tokens_[pos_];
+            const Token token = *current_;
             if (token.kind == TokenKind::LParen) {
                 ++nesting;
             } else if (token.kind == TokenKind::RParen) {
@@ -334,13 +360,14 @@ private:
                 break;
             }
             append_parameter_token(text, token);
-            ++pos_;
+            advance();
         }
         return text;
     }
 
-    const std::vector<Token>& tokens_;
-    std::size_t pos_ = 0;
+    Lexer lexer_;
+    std::optional<Token> current_;
+    bool fault_ = false;
 };
 
 }  // namespace
@@ -359,9 +386,7 @@ std::string_view reader_error_name(ReaderError error) {
 }
 
 std::expected<Program, ReaderError> parse_program(std::string_view text) {
-    auto tokens = tokenize(text);
-    if (!tokens) return fail(tokens.error());
-    return Parser(*tokens).program();
+    return Parser(text).program();
 }
 
 std::expected<Program, ReaderError> read_qasm2(std::string_view source, std::string_view include_dir) {

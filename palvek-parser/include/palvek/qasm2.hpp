@@ -78,7 +78,7 @@ void broadcast_qubits(std::uint64_t j, std::span<const QubitRange> ranges, std::
 
 // Appends the operations of one gate application, inlining a custom gate.
 std::expected<void, ParseError> apply_gate_qasm2(std::string_view name, std::span<const std::uint64_t> qubits,
-                                                 std::vector<double> params, LoweringState& state,
+                                                 std::span<const double> params, LoweringState& state,
                                                  std::uint64_t depth);
 
 // `parse_qasm2` with explicit bounds on inlining.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,9 +63,36 @@ struct Token {
 double real_value(const Token& token);
 std::int32_t integer_value(const Token& token);
 
-// Splits preprocessed text into tokens. Whitespace is the Unicode White_Space
-// set. A lone "=", a malformed number and a text without any token are
-// SourceError.
+// Reads preprocessed text one token at a time. Whitespace is the Unicode
+// White_Space set. A lone "=" and a malformed number are SourceError.
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    // The next token, nothing at the end of the text, or the fault.
+    std::expected<std::optional<Token>, ReaderError> next();
+
+private:
+    struct Decoded {
+        char32_t code_point;
+        std::size_t length;
+        bool valid;
+    };
+
+    Decoded peek(std::size_t pos) const;
+    std::expected<Token, ReaderError> next_token(Decoded here);
+    bool next_is(char c) const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == c; }
+    Token take(TokenKind kind, std::size_t length);
+    template <typename Continues>
+    std::size_t run_while(Continues continues) const;
+    std::expected<Token, ReaderError> number();
+    Token word();
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// All tokens of a text; a text without any token is SourceError too.
 std::expected<std::vector<Token>, ReaderError> tokenize(std::string_view text);
 
 }  // namespace palvek::qasm2

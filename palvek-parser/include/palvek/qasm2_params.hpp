@@ -16,6 +16,26 @@ namespace palvek::qasm2 {
 // its later position.
 using ParamBindings = std::vector<std::pair<std::string_view, double>>;
 
+// Bindings prepared for substitution: longest names first (equal lengths in
+// binding order), each with the parenthesised text of its value. A gate body
+// prepares its bindings once for all of its parameter texts.
+class PreparedBindings {
+public:
+    explicit PreparedBindings(const ParamBindings& bindings);
+
+    struct Entry {
+        std::string_view name;
+        std::string text;  // "(" value text ")"
+    };
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// `eval_param` with bindings already prepared.
+std::expected<double, ParseError> eval_param(std::string_view text, const PreparedBindings& bindings);
+
 // Evaluates one gate parameter text: + - * / with the usual precedence, unary
 // signs, parentheses, decimal literals, pi and the bound names. Any failure is
 // InvalidParam carrying `text` unchanged.
