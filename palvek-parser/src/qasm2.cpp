@@ -73,11 +73,13 @@ std::vector<std::pair<std::string_view, Value>> bind_formals(const std::vector<s
     return bindings;
 }
 
+std::unexpected<ParseError> too_many_operations(const LoweringState& state) {
+    return syntax("gate inlining exceeds " + std::to_string(state.limits.max_operations) + " operations");
+}
+
 std::expected<void, ParseError> push_builtin(std::string_view name, std::span<const std::uint64_t> qubits,
                                              BuiltinGate gate, LoweringState& state) {
-    if (state.circuit.operations().size() >= state.limits.max_operations) {
-        return syntax("gate inlining exceeds " + std::to_string(state.limits.max_operations) + " operations");
-    }
+    if (state.circuit.operations().size() >= state.limits.max_operations) return too_many_operations(state);
     state.circuit.push(Operation{
         .qubits = std::vector<std::uint64_t>(qubits.begin(), qubits.end()),
         .params = std::move(gate.params),
@@ -141,6 +143,11 @@ public:
                 return syntax("register size mismatch in gate " + quoted(application.name));
             }
         }
+        // A built-in gate appends one operation per application and nothing
+        // can fail in between, so a broadcast past the bound is refused before
+        // any of it is appended.
+        const std::uint64_t room = state_.limits.max_operations - state_.circuit.operations().size();
+        if (count > 1 && count > room && lookup_builtin(application.name, {})) return too_many_operations(state_);
         for (std::uint64_t j = 0; j < count; ++j) {
             broadcast_qubits(j, ranges_, qubits_);
             auto applied = apply_gate_qasm2(application.name, qubits_, params_, state_, 0);
