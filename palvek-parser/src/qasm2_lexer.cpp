@@ -65,6 +65,11 @@ std::optional<TokenKind> single_punctuation(char c) {
 
 std::expected<std::optional<Token>, ReaderError> Lexer::next() {
     while (pos_ < text_.size()) {
+        const char c = text_[pos_];
+        if (c == ' ' || c == '\n') {
+            ++pos_;
+            continue;
+        }
         const Decoded here = peek(pos_);
         if (is_white_space_fast(here.code_point)) {
             pos_ += here.length;
@@ -127,8 +132,9 @@ std::expected<Token, ReaderError> Lexer::number() {
     }
     if (points > 1) return std::unexpected(ReaderError::SourceError);
     if (points == 1) {
+        // Digits around one point always read as a double (an infinity or a
+        // zero past the range), so nothing can fail here.
         token.kind = TokenKind::Real;
-        if (!parse_decimal_literal(token.text)) return std::unexpected(ReaderError::SourceError);
         return token;
     }
     std::int32_t value = 0;

@@ -1,6 +1,7 @@
 #include "palvek/qasm2_params.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "palvek/decimal_text.hpp"
 #include "palvek/unicode.hpp"
@@ -11,7 +12,9 @@ namespace {
 
 // Every substituted value is wrapped in parentheses, so that it never fuses
 // with a neighbouring digit or sign of the text around it.
+constexpr std::string_view kPiDigits = "3.141592653589793";
 constexpr std::string_view kPiText = "(3.141592653589793)";
+constexpr double kPi = 3.141592653589793;
 
 // Each level of parentheses costs a few stack frames and a pass over the text
 // inside; texts nested deeper than this fail instead.
@@ -37,22 +40,25 @@ CodePoint code_point_at(std::string_view text, std::size_t pos) {
     return {0xFFFD, 1};
 }
 
-// Two digits with only whitespace between them, as in "1 2".
-bool has_digit_gap(std::string_view text) {
+// Copies the text without its whitespace; with `refuse_digit_gap`, gives
+// nothing when two digits have only whitespace between them, as in "1 2".
+std::optional<std::string> strip(std::string_view text, bool refuse_digit_gap) {
+    std::string result;
     bool after_digit = false;
     bool gap = false;
     for (std::size_t pos = 0; pos < text.size();) {
         const CodePoint c = code_point_at(text, pos);
-        pos += c.length;
         if (is_white_space_fast(c.value)) {
             gap = after_digit;
-            continue;
+        } else {
+            if (refuse_digit_gap && gap && is_ascii_digit(c.value)) return std::nullopt;
+            after_digit = is_ascii_digit(c.value);
+            gap = false;
+            result.append(text, pos, c.length);
         }
-        if (is_ascii_digit(c.value) && gap) return true;
-        after_digit = is_ascii_digit(c.value);
-        gap = false;
+        pos += c.length;
     }
-    return false;
+    return result;
 }
 
 // Replaces every occurrence of `name`, left to right without overlap.
@@ -190,6 +196,9 @@ std::optional<double> unary(std::string_view text, std::size_t nesting) {
     if (text.front() == '(' && text.size() > 1 && text.back() == ')') {
         if (nesting >= kMaxNesting) return std::nullopt;
         value = additive(text.substr(1, text.size() - 2), nesting + 1);
+    } else if (text == kPiDigits) {
+        // The substituted constant is the most frequent literal by far.
+        value = kPi;
     } else {
         value = parse_decimal_literal(text);
     }
@@ -199,28 +208,24 @@ std::optional<double> unary(std::string_view text, std::size_t nesting) {
 
 }  // namespace
 
-std::string strip_whitespace(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const CodePoint c = code_point_at(text, pos);
-        if (!is_white_space_fast(c.value)) result.append(text, pos, c.length);
-        pos += c.length;
-    }
-    return result;
-}
-
+std::string strip_whitespace(std::string_view text) { return *strip(text, false); }
 std::optional<double> eval_additive(std::string_view text) { return additive(text, 0); }
 std::optional<double> eval_multiplicative(std::string_view text) { return multiplicative(text, 0); }
 std::optional<double> eval_unary(std::string_view text) { return unary(text, 0); }
 
 PreparedBindings::PreparedBindings(const ParamBindings& bindings) {
     entries_.reserve(bindings.size());
-    for (const auto& [name, value] : bindings) entries_.push_back({name, "(" + shortest_decimal_text(value) + ")"});
-    // Longer names first, so that a name inside a longer one is not replaced
-    // before the longer one.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.name.size() > b.name.size(); });
+    for (const auto& [name, value] : bindings) {
+        Entry entry{name, "("};
+        entry.text += shortest_decimal_text(value);
+        entry.text += ')';
+        // Longer names first, so that a name inside a longer one is not
+        // replaced before the longer one; equal lengths keep their order. An
+        // insertion sort: formal lists are short.
+        auto place = entries_.end();
+        while (place != entries_.begin() && std::prev(place)->name.size() < name.size()) --place;
+        entries_.insert(place, std::move(entry));
+    }
 }
 
 std::expected<double, ParseError> eval_param(std::string_view text, const ParamBindings& bindings) {
@@ -229,10 +234,10 @@ std::expected<double, ParseError> eval_param(std::string_view text, const ParamB
 
 std::expected<double, ParseError> eval_param(std::string_view text, const PreparedBindings& bindings) {
     const auto invalid = [&] { return std::unexpected(ParseError::invalid_param(std::string(text))); };
-    if (has_digit_gap(text)) return invalid();
-    std::string stripped = strip_whitespace(text);
-    if (const auto literal = parse_decimal_literal(stripped)) return *literal;
-    const auto substituted = substitute(std::move(stripped), bindings);
+    auto stripped = strip(text, true);
+    if (!stripped) return invalid();
+    if (const auto literal = parse_decimal_literal(*stripped)) return *literal;
+    const auto substituted = substitute(std::move(*stripped), bindings);
     if (!substituted) return invalid();
     const auto value = eval_additive(*substituted);
     if (!value) return invalid();

@@ -204,6 +204,8 @@ private:
     // One or more arguments separated by commas.
     Read<std::vector<Argument>> argument_list() {
         std::vector<Argument> arguments;
+        // Most applications name one or two qubits.
+        arguments.reserve(2);
         do {
             auto next = argument();
             if (!next) return fail(next.error());

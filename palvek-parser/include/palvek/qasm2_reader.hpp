@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -94,7 +95,8 @@ struct Conditional {
     std::unique_ptr<Statement> statement;  // never itself a Conditional
 };
 
-using Program = std::vector<Statement>;
+// A deque: statements are never moved once read, however many there are.
+using Program = std::deque<Statement>;
 
 // Reads OpenQASM 2.0 text: strips comments, inserts include files (one level,
 // looked up in `include_dir`), tokenizes and parses. The first error ends the
