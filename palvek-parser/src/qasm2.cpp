@@ -80,13 +80,14 @@ std::unexpected<ParseError> too_many_operations(const LoweringState& state) {
 std::expected<void, ParseError> push_builtin(std::string_view name, std::span<const std::uint64_t> qubits,
                                              BuiltinGate gate, LoweringState& state) {
     if (state.circuit.operations().size() >= state.limits.max_operations) return too_many_operations(state);
-    state.circuit.push(Operation{
-        .qubits = std::vector<std::uint64_t>(qubits.begin(), qubits.end()),
-        .params = std::move(gate.params),
-        .source_tag = std::string(kSourceTag),
-        .gate_name = std::string(name),
-        .kind = gate.kind,
-    });
+    // Filled in place: a finished Operation moved into the list would copy
+    // its two texts once more.
+    Operation& op = state.circuit.operations().emplace_back();
+    op.qubits.assign(qubits.begin(), qubits.end());
+    op.params = std::move(gate.params);
+    op.source_tag.emplace(kSourceTag);
+    op.gate_name.emplace(name);
+    op.kind = gate.kind;
     return {};
 }
 

@@ -63,8 +63,8 @@ std::optional<TokenKind> single_punctuation(char c) {
 
 }  // namespace
 
-std::expected<std::optional<Token>, ReaderError> Lexer::next() {
-    while (pos_ < text_.size()) {
+Token Lexer::next() {
+    while (!faulted_ && pos_ < text_.size()) {
         const char c = text_[pos_];
         if (c == ' ' || c == '\n') {
             ++pos_;
@@ -75,11 +75,14 @@ std::expected<std::optional<Token>, ReaderError> Lexer::next() {
             pos_ += here.length;
             continue;
         }
-        auto token = next_token(here);
-        if (!token) return std::unexpected(token.error());
-        return *token;
+        return next_token(here);
     }
-    return std::nullopt;
+    return Token{{}, TokenKind::End};
+}
+
+Token Lexer::fault() {
+    faulted_ = true;
+    return Token{{}, TokenKind::End};
 }
 
 // A byte that starts no valid UTF-8 sequence stands for itself and becomes an
@@ -91,14 +94,14 @@ Lexer::Decoded Lexer::peek(std::size_t pos) const {
     return {0xFFFD, 1, false};
 }
 
-std::expected<Token, ReaderError> Lexer::next_token(Decoded here) {
+Token Lexer::next_token(Decoded here) {
     if (!here.valid) return take(TokenKind::Illegal, 1);
     if (starts_number(here.code_point)) return number();
     if (starts_word(here.code_point)) return word();
     const char c = text_[pos_];
     if (c == '-') return next_is('>') ? take(TokenKind::Arrow, 2) : take(TokenKind::Minus, 1);
     if (c == '=') {
-        if (!next_is('=')) return std::unexpected(ReaderError::SourceError);
+        if (!next_is('=')) return fault();
         return take(TokenKind::EqualEqual, 2);
     }
     if (const auto punctuation = single_punctuation(c)) return take(*punctuation, 1);
@@ -122,15 +125,15 @@ std::size_t Lexer::run_while(Continues continues) const {
     return end;
 }
 
-std::expected<Token, ReaderError> Lexer::number() {
+Token Lexer::number() {
     const std::size_t end = run_while(continues_number);
     Token token = take(TokenKind::Integer, end - pos_);
     std::size_t points = 0;
     for (char c : token.text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return std::unexpected(ReaderError::SourceError);
+        if (static_cast<unsigned char>(c) >= 0x80) return fault();
         if (c == '.') ++points;
     }
-    if (points > 1) return std::unexpected(ReaderError::SourceError);
+    if (points > 1) return fault();
     if (points == 1) {
         // Digits around one point always read as a double (an infinity or a
         // zero past the range), so nothing can fail here.
@@ -139,9 +142,7 @@ std::expected<Token, ReaderError> Lexer::number() {
     }
     std::int32_t value = 0;
     const auto [ptr, ec] = std::from_chars(token.text.data(), token.text.data() + token.text.size(), value);
-    if (ptr != token.text.data() + token.text.size() || ec != std::errc{}) {
-        return std::unexpected(ReaderError::SourceError);
-    }
+    if (ptr != token.text.data() + token.text.size() || ec != std::errc{}) return fault();
     return token;
 }
 
@@ -155,13 +156,8 @@ Token Lexer::word() {
 std::expected<std::vector<Token>, ReaderError> tokenize(std::string_view text) {
     Lexer lexer(text);
     std::vector<Token> tokens;
-    while (true) {
-        auto token = lexer.next();
-        if (!token) return std::unexpected(token.error());
-        if (!*token) break;
-        tokens.push_back(**token);
-    }
-    if (tokens.empty()) return std::unexpected(ReaderError::SourceError);
+    for (Token token = lexer.next(); token.kind != TokenKind::End; token = lexer.next()) tokens.push_back(token);
+    if (lexer.faulted() || tokens.empty()) return std::unexpected(ReaderError::SourceError);
     return tokens;
 }
 

@@ -86,24 +86,19 @@ private:
 
     // Moves to the next token; a lexical fault ends the token stream.
     void advance() {
-        auto token = lexer_.next();
-        if (!token) {
-            fault_ = true;
-            current_.reset();
-            return;
-        }
-        current_ = *token;
+        current_ = lexer_.next();
+        fault_ = lexer_.faulted();
     }
 
-    bool at_end() const { return !current_.has_value(); }
-    bool next_is(TokenKind kind) const { return current_ && current_->kind == kind; }
-    TokenKind current_kind() const { return current_->kind; }
+    bool at_end() const { return current_.kind == TokenKind::End; }
+    bool next_is(TokenKind kind) const { return current_.kind == kind; }
+    TokenKind current_kind() const { return current_.kind; }
 
     // Takes the required token; `mismatch` is the error when another stands there.
     Read<Token> expect(TokenKind kind, ReaderError mismatch) {
         if (at_end()) return fail(ReaderError::SourceError);
-        if (current_->kind != kind) return fail(mismatch);
-        const Token taken = *current_;
+        if (current_.kind != kind) return fail(mismatch);
+        const Token taken = current_;
         advance();
         return taken;
     }
@@ -315,7 +310,7 @@ private:
 
     Read<GateApplication> gate_application() {
         GateApplication application;
-        application.name = std::string(current_->text);
+        application.name = std::string(current_.text);
         advance();
         if (next_is(TokenKind::LParen)) {
             advance();
@@ -352,7 +347,7 @@ private:
         std::string text;
         std::size_t nesting = 0;
         while (!at_end()) {
-            const Token token = *current_;
+            const Token token = current_;
             if (token.kind == TokenKind::LParen) {
                 ++nesting;
             } else if (token.kind == TokenKind::RParen) {
@@ -368,7 +363,7 @@ private:
     }
 
     Lexer lexer_;
-    std::optional<Token> current_;
+    Token current_{{}, TokenKind::End};
     bool fault_ = false;
 };
 

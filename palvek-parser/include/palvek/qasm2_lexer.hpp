@@ -50,6 +50,8 @@ enum class TokenKind : std::uint8_t {
     EqualEqual,
     // a character no rule accepts
     Illegal,
+    // no token left, or a fault
+    End,
 };
 
 // `text` views the lexed text. Numbers are checked when lexed and read from
@@ -69,8 +71,10 @@ class Lexer {
 public:
     explicit Lexer(std::string_view text) : text_(text) {}
 
-    // The next token, nothing at the end of the text, or the fault.
-    std::expected<std::optional<Token>, ReaderError> next();
+    // The next token; End at the end of the text and from a fault on.
+    Token next();
+    // True once the text held something no token can be made of.
+    bool faulted() const { return faulted_; }
 
 private:
     struct Decoded {
@@ -80,16 +84,18 @@ private:
     };
 
     Decoded peek(std::size_t pos) const;
-    std::expected<Token, ReaderError> next_token(Decoded here);
+    Token next_token(Decoded here);
+    Token fault();
     bool next_is(char c) const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == c; }
     Token take(TokenKind kind, std::size_t length);
     template <typename Continues>
     std::size_t run_while(Continues continues) const;
-    std::expected<Token, ReaderError> number();
+    Token number();
     Token word();
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    bool faulted_ = false;
 };
 
 // All tokens of a text; a text without any token is SourceError too.
