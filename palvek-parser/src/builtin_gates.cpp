@@ -57,7 +57,10 @@ std::optional<BuiltinGate> lookup_builtin(std::string_view identifier, std::vect
     // global phase γ of CU is 0.
     if (name == "cu3" && params.size() == 3) params.push_back(0.0);
     for (const auto& [known, kind] : kNames) {
-        if (name == known) return BuiltinGate{kind, std::move(params)};
+        // The first letters settle most comparisons without a call to memcmp.
+        if (known.size() == name.size() && known[0] == name[0] && known == name) {
+            return BuiltinGate{kind, std::move(params)};
+        }
     }
     return std::nullopt;
 }

@@ -224,8 +224,8 @@ std::expected<Circuit, ParseError> parse_qasm2(std::string_view source, std::str
     Circuit circuit(num_qubits);
     // A hint only, to spare the regrowths that move every operation: custom
     // gates and broadcasts give most programs more operations than
-    // applications.
-    circuit.operations().reserve(std::min(2 * count_applications(*program), limits.max_operations));
+    // applications. Pages of the reserve that stay unused are never touched.
+    circuit.operations().reserve(std::min(4 * count_applications(*program), limits.max_operations));
     LoweringState state{circuit, gates, limits};
     TopLevelLowering lowering(*registers, state);
     for (const Statement& statement : *program) {
