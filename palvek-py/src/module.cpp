@@ -28,6 +28,8 @@
 #include "palvek/py/constants.hpp"
 #include "palvek/py/qasm_functions.hpp"
 #include "palvek/py/registration.hpp"
+#include "palvek/py/run.hpp"
+#include "palvek/py/run_result.hpp"
 
 namespace palvek::py {
 namespace {
@@ -39,7 +41,9 @@ struct Registration {
 
 constexpr Registration kRegistrations[] = {
     {"Circuit", &make_class_value<palvek::Circuit>},
-    // RunResult, run and run_qasm join here, in that order.
+    {"RunResult", &make_class_value<RunResult>},
+    {"run", &make_run},
+    {"run_qasm", &make_run_qasm},
     {"validate_qasm", &make_validate_qasm},
     // normalize, normalize_qasm, conventions and CheckResult join here, in
     // that order.
