@@ -91,6 +91,17 @@ std::expected<void, ParseError> push_builtin(std::string_view name, std::span<co
     return {};
 }
 
+// A body's parameter texts are evaluated again at every expansion; their
+// total length bounds the evaluation work of a parse.
+std::expected<void, ParseError> charge_parameter_text(const std::vector<std::string>& texts, LoweringState& state) {
+    for (const std::string& text : texts) state.parameter_chars += text.size();
+    if (state.parameter_chars > state.limits.max_parameter_chars) {
+        return syntax("gate inlining exceeds " + std::to_string(state.limits.max_parameter_chars) +
+                      " parameter characters");
+    }
+    return {};
+}
+
 std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::span<const std::uint64_t> qubits,
                                               std::span<const double> params, LoweringState& state,
                                               std::uint64_t depth) {
@@ -116,6 +127,7 @@ std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::s
             if (!qubit) return std::unexpected(qubit.error());
             body_qubits.push_back(*qubit);
         }
+        if (auto charged = charge_parameter_text(application.params, state); !charged) return charged;
         if (auto evaluated = eval_params(application.params, param_bindings, values); !evaluated) return evaluated;
         auto applied = apply_gate_qasm2(application.name, body_qubits, values, state, depth + 1);
         if (!applied) return applied;

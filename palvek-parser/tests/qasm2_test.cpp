@@ -152,7 +152,7 @@ TEST(FrontEndTest, DoublingChainIsRefusedAsItGrows) {
                 " a; }";
     }
     body += " g31 q[0];";
-    const qasm2::InlineLimits limits{.max_operations = 1000, .max_expansions = 100000};
+    const qasm2::InlineLimits limits{.max_operations = 1000, .max_expansions = 100000, .max_parameter_chars = 1000};
     const auto circuit = qasm2::parse_qasm2("OPENQASM 2.0;" + body, ".", limits);
     ASSERT_FALSE(circuit.has_value());
     EXPECT_EQ(circuit.error().display(), "syntax error: gate inlining exceeds 1000 operations");
@@ -166,9 +166,23 @@ TEST(FrontEndTest, EmptyGateExpansionsAreBounded) {
                 " a; }";
     }
     body += " g31 q[0];";
-    const qasm2::InlineLimits limits{.max_operations = 1000, .max_expansions = 5000};
+    const qasm2::InlineLimits limits{.max_operations = 1000, .max_expansions = 5000, .max_parameter_chars = 1000};
     EXPECT_EQ(qasm2::parse_qasm2("OPENQASM 2.0;" + body, ".", limits).error().display(),
               "syntax error: gate inlining exceeds 5000 gate expansions");
+}
+
+TEST(FrontEndTest, RepeatedBodyParameterTextIsBounded) {
+    // 2^20 expansions of a gate whose body evaluates a 24-character text.
+    std::string body = "qreg q[1]; gate g0(t) a { rx(t+t+t+t+t+t) a; }";
+    for (int i = 1; i <= 20; ++i) {
+        body += " gate g" + std::to_string(i) + "(t) a { g" + std::to_string(i - 1) + "(t) a; g" +
+                std::to_string(i - 1) + "(t) a; }";
+    }
+    body += " g20(1) q[0];";
+    const qasm2::InlineLimits limits{.max_operations = 10'000'000, .max_expansions = 10'000'000,
+                                     .max_parameter_chars = 100'000};
+    EXPECT_EQ(qasm2::parse_qasm2("OPENQASM 2.0;" + body, ".", limits).error().display(),
+              "syntax error: gate inlining exceeds 100000 parameter characters");
 }
 
 TEST(FrontEndTest, HugeRegistersCostNothingUntilUsed) {
@@ -176,7 +190,7 @@ TEST(FrontEndTest, HugeRegistersCostNothingUntilUsed) {
     ASSERT_TRUE(circuit.has_value());
     EXPECT_EQ(circuit->num_qubits(), 4294967294u);
     EXPECT_EQ(circuit->operations()[1].qubits, (std::vector<std::uint64_t>{5, 2147483654u}));
-    const qasm2::InlineLimits limits{.max_operations = 100, .max_expansions = 100};
+    const qasm2::InlineLimits limits{.max_operations = 100, .max_expansions = 100, .max_parameter_chars = 100};
     EXPECT_EQ(qasm2::parse_qasm2("OPENQASM 2.0; qreg q[2147483647]; h q;", ".", limits).error().display(),
               "syntax error: gate inlining exceeds 100 operations");
 }
