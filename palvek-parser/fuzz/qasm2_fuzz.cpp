@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Smaller bounds than the module's keep each run fast; the refusal path
     // is the same.
     const palvek::qasm2::InlineLimits limits{
-        .max_operations = 100'000, .max_expansions = 100'000, .max_parameter_chars = 1'000'000};
+        .max_operations = 100'000, .max_expansions = 100'000, .max_binding_steps = 10'000'000};
     const auto circuit = palvek::qasm2::parse_qasm2(source, ".", limits);
     if (circuit) {
         volatile std::size_t operations = circuit->operations().size();

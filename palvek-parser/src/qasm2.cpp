@@ -73,8 +73,12 @@ std::vector<std::pair<std::string_view, Value>> bind_formals(const std::vector<s
     return bindings;
 }
 
+std::unexpected<ParseError> inlining_exceeds(std::uint64_t limit, std::string_view what) {
+    return syntax("gate inlining exceeds " + std::to_string(limit) + " " + std::string(what));
+}
+
 std::unexpected<ParseError> too_many_operations(const LoweringState& state) {
-    return syntax("gate inlining exceeds " + std::to_string(state.limits.max_operations) + " operations");
+    return inlining_exceeds(state.limits.max_operations, "operations");
 }
 
 std::expected<void, ParseError> push_builtin(std::string_view name, std::span<const std::uint64_t> qubits,
@@ -91,15 +95,27 @@ std::expected<void, ParseError> push_builtin(std::string_view name, std::span<co
     return {};
 }
 
-// A body's parameter texts are evaluated again at every expansion; their
-// total length bounds the evaluation work of a parse.
-std::expected<void, ParseError> charge_parameter_text(const std::vector<std::string>& texts, LoweringState& state) {
-    for (const std::string& text : texts) state.parameter_chars += text.size();
-    if (state.parameter_chars > state.limits.max_parameter_chars) {
-        return syntax("gate inlining exceeds " + std::to_string(state.limits.max_parameter_chars) +
-                      " parameter characters");
+// Counts work that an expansion repeats, before it is done. Binding n
+// formals compares each name with the earlier ones; resolving a body argument
+// searches the formal qubits; evaluating a text passes over it once per
+// binding and once per level of parentheses. Without this bound a gate with
+// many formals or a long body parameter, expanded millions of times, would
+// run for hours.
+std::expected<void, ParseError> charge(std::uint64_t steps, LoweringState& state) {
+    state.binding_steps += steps;
+    if (state.binding_steps > state.limits.max_binding_steps) {
+        return inlining_exceeds(state.limits.max_binding_steps, "binding steps");
     }
     return {};
+}
+
+std::uint64_t evaluation_steps(const std::vector<std::string>& texts, std::size_t bindings) {
+    std::uint64_t steps = 0;
+    for (const std::string& text : texts) {
+        const auto opens = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '('));
+        steps += text.size() * (1 + bindings + opens);
+    }
+    return steps;
 }
 
 std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::span<const std::uint64_t> qubits,
@@ -114,20 +130,27 @@ std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::s
                       " params, got " + std::to_string(params.size()));
     }
     if (++state.expansions > state.limits.max_expansions) {
-        return syntax("gate inlining exceeds " + std::to_string(state.limits.max_expansions) + " gate expansions");
+        return inlining_exceeds(state.limits.max_expansions, "gate expansions");
+    }
+    const std::uint64_t formal_qubits = gate.qubit_names.size();
+    const std::uint64_t formal_params = gate.param_names.size();
+    if (auto charged = charge(formal_qubits * formal_qubits + formal_params * formal_params, state); !charged) {
+        return charged;
     }
     const QubitBindings qubit_bindings = bind_formals<std::uint64_t>(gate.qubit_names, qubits);
     const PreparedBindings param_bindings(bind_formals<double>(gate.param_names, params));
     std::vector<std::uint64_t> body_qubits;
     std::vector<double> values;
     for (const GateApplication& application : gate.body) {
+        const std::uint64_t steps = application.arguments.size() * formal_qubits +
+                                    evaluation_steps(application.params, formal_params);
+        if (auto charged = charge(steps, state); !charged) return charged;
         body_qubits.clear();
         for (const Argument& argument : application.arguments) {
             auto qubit = resolve_body_argument(argument, qubit_bindings);
             if (!qubit) return std::unexpected(qubit.error());
             body_qubits.push_back(*qubit);
         }
-        if (auto charged = charge_parameter_text(application.params, state); !charged) return charged;
         if (auto evaluated = eval_params(application.params, param_bindings, values); !evaluated) return evaluated;
         auto applied = apply_gate_qasm2(application.name, body_qubits, values, state, depth + 1);
         if (!applied) return applied;

@@ -152,7 +152,7 @@ TEST(FrontEndTest, DoublingChainIsRefusedAsItGrows) {
                 " a; }";
     }
     body += " g31 q[0];";
-    const qasm2::InlineLimits limits{.max_operations = 1000, .max_expansions = 100000, .max_parameter_chars = 1000};
+    const qasm2::InlineLimits limits{.max_operations = 1000, .max_expansions = 100000, .max_binding_steps = 1u << 30};
     const auto circuit = qasm2::parse_qasm2("OPENQASM 2.0;" + body, ".", limits);
     ASSERT_FALSE(circuit.has_value());
     EXPECT_EQ(circuit.error().display(), "syntax error: gate inlining exceeds 1000 operations");
@@ -166,12 +166,12 @@ TEST(FrontEndTest, EmptyGateExpansionsAreBounded) {
                 " a; }";
     }
     body += " g31 q[0];";
-    const qasm2::InlineLimits limits{.max_operations = 1000, .max_expansions = 5000, .max_parameter_chars = 1000};
+    const qasm2::InlineLimits limits{.max_operations = 1000, .max_expansions = 5000, .max_binding_steps = 1u << 30};
     EXPECT_EQ(qasm2::parse_qasm2("OPENQASM 2.0;" + body, ".", limits).error().display(),
               "syntax error: gate inlining exceeds 5000 gate expansions");
 }
 
-TEST(FrontEndTest, RepeatedBodyParameterTextIsBounded) {
+TEST(FrontEndTest, RepeatedBodyParameterWorkIsBounded) {
     // 2^20 expansions of a gate whose body evaluates a 24-character text.
     std::string body = "qreg q[1]; gate g0(t) a { rx(t+t+t+t+t+t) a; }";
     for (int i = 1; i <= 20; ++i) {
@@ -180,9 +180,23 @@ TEST(FrontEndTest, RepeatedBodyParameterTextIsBounded) {
     }
     body += " g20(1) q[0];";
     const qasm2::InlineLimits limits{.max_operations = 10'000'000, .max_expansions = 10'000'000,
-                                     .max_parameter_chars = 100'000};
+                                     .max_binding_steps = 100'000};
     EXPECT_EQ(qasm2::parse_qasm2("OPENQASM 2.0;" + body, ".", limits).error().display(),
-              "syntax error: gate inlining exceeds 100000 parameter characters");
+              "syntax error: gate inlining exceeds 100000 binding steps");
+}
+
+TEST(FrontEndTest, ManyFormalsAreChargedBeforeBinding) {
+    std::string formals = "a0";
+    std::string actuals = "0";
+    for (int i = 1; i < 2000; ++i) {
+        formals += ",a" + std::to_string(i);
+        actuals += ",0";
+    }
+    const std::string body = "qreg q[1]; gate g(" + formals + ") x { } g(" + actuals + ") q[0];";
+    const qasm2::InlineLimits limits{.max_operations = 100, .max_expansions = 100, .max_binding_steps = 1'000'000};
+    EXPECT_EQ(qasm2::parse_qasm2("OPENQASM 2.0;" + body, ".", limits).error().display(),
+              "syntax error: gate inlining exceeds 1000000 binding steps");
+    EXPECT_TRUE(parse(body).has_value());
 }
 
 TEST(FrontEndTest, HugeRegistersCostNothingUntilUsed) {
@@ -190,7 +204,7 @@ TEST(FrontEndTest, HugeRegistersCostNothingUntilUsed) {
     ASSERT_TRUE(circuit.has_value());
     EXPECT_EQ(circuit->num_qubits(), 4294967294u);
     EXPECT_EQ(circuit->operations()[1].qubits, (std::vector<std::uint64_t>{5, 2147483654u}));
-    const qasm2::InlineLimits limits{.max_operations = 100, .max_expansions = 100, .max_parameter_chars = 100};
+    const qasm2::InlineLimits limits{.max_operations = 100, .max_expansions = 100, .max_binding_steps = 100};
     EXPECT_EQ(qasm2::parse_qasm2("OPENQASM 2.0; qreg q[2147483647]; h q;", ".", limits).error().display(),
               "syntax error: gate inlining exceeds 100 operations");
 }

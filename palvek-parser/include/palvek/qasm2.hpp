@@ -46,14 +46,14 @@ struct QubitRange {
     std::uint64_t count;
 };
 
-// Bounds on the work of one parse. Inlining multiplies operations, so the
-// operations appended, the custom gates expanded and the characters of body
-// parameter texts evaluated are counted as they happen and refused past their
-// bound.
+// Bounds on the work of one parse. Inlining multiplies operations and work,
+// so the operations appended, the custom gates expanded and the steps spent
+// binding formals and evaluating body parameters are counted as they happen
+// and refused past their bound.
 struct InlineLimits {
     std::uint64_t max_operations = 10'000'000;
     std::uint64_t max_expansions = 10'000'000;
-    std::uint64_t max_parameter_chars = 1ull << 28;
+    std::uint64_t max_binding_steps = 1ull << 30;
 };
 
 // What one parse lowers into: the circuit, the gate table and the counts
@@ -63,7 +63,7 @@ struct LoweringState {
     const GateTable& gates;
     InlineLimits limits;
     std::uint64_t expansions = 0;
-    std::uint64_t parameter_chars = 0;
+    std::uint64_t binding_steps = 0;
 };
 
 // How deep custom gates may be inlined; depth 0 is the top level.
