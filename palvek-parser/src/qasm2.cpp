@@ -165,7 +165,7 @@ public:
 
     // Parameters first, then arguments, then the broadcast.
     std::expected<void, ParseError> lower(const GateApplication& application) {
-        if (auto evaluated = eval_params(application.params, no_bindings_, params_); !evaluated) return evaluated;
+        if (auto evaluated = eval_top_level_params(application.params); !evaluated) return evaluated;
         ranges_.clear();
         std::uint64_t count = application.arguments.empty() ? 1 : 0;
         for (const Argument& argument : application.arguments) {
@@ -193,9 +193,28 @@ public:
     }
 
 private:
+    // Programs repeat their angles ("pi/2", "-pi/4", ...), and a text
+    // without bindings always has the same value, so each distinct text is
+    // evaluated once per parse.
+    std::expected<void, ParseError> eval_top_level_params(const std::vector<std::string>& texts) {
+        params_.clear();
+        for (const std::string& text : texts) {
+            const auto known = values_.find(text);
+            if (known != values_.end()) {
+                params_.push_back(known->second);
+                continue;
+            }
+            auto value = eval_param_top(text);
+            if (!value) return std::unexpected(value.error());
+            values_.emplace(text, *value);
+            params_.push_back(*value);
+        }
+        return {};
+    }
+
     const RegisterTable& registers_;
     LoweringState& state_;
-    const PreparedBindings no_bindings_{ParamBindings{}};
+    std::unordered_map<std::string_view, double> values_;
     std::vector<double> params_;
     std::vector<QubitRange> ranges_;
     std::vector<std::uint64_t> qubits_;
