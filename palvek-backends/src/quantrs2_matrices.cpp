@@ -39,20 +39,4 @@ Matrix2 quantrs2_matrix_1q(GateKind kind, std::span<const double> params) {
     }
 }
 
-GateKind quantrs2_target_kind(GateKind controlled) {
-    switch (controlled) {
-    case GateKind::CX: return GateKind::X;
-    case GateKind::CY: return GateKind::Y;
-    case GateKind::CZ: return GateKind::Z;
-    case GateKind::CH: return GateKind::H;
-    case GateKind::CSX: return GateKind::SX;
-    case GateKind::CRX: return GateKind::RX;
-    case GateKind::CRY: return GateKind::RY;
-    case GateKind::CRZ: return GateKind::RZ;
-    case GateKind::CP: return GateKind::P;
-    case GateKind::CU: return GateKind::U;
-    default: return GateKind::I;
-    }
-}
-
 }  // namespace palvek

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "palvek/controlled_target.hpp"
 #include "palvek/gate_constants.hpp"
 #include "palvek/quantrs2_matrices.hpp"
 #include "palvek/roqoqo_matrices.hpp"
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 Matrix2 quantrs2_target(GateKind kind, std::span<const double> params) {
-    return quantrs2_matrix_1q(quantrs2_target_kind(kind), params);
+    return quantrs2_matrix_1q(controlled_target_kind(kind), params);
 }
 
 const std::vector<Complex> kRzReversed = {

@@ -14,7 +14,4 @@ namespace palvek {
 // Kinds I to U. `params` holds at least the kind's parameters.
 Matrix2 quantrs2_matrix_1q(GateKind kind, std::span<const double> params);
 
-// The single-qubit kind a controlled kind (CX to CU) applies to its target.
-GateKind quantrs2_target_kind(GateKind controlled);
-
 }  // namespace palvek
