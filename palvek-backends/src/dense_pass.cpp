@@ -3,34 +3,67 @@
 #include <array>
 
 #include "palvek/bit_groups.hpp"
-#include "palvek/complex_arith.hpp"
+#include "palvek/complex_lanes.hpp"
 
 namespace palvek {
 namespace {
 
-template <std::size_t Operands>
-void apply_dense(std::span<Complex> state, const std::array<std::uint64_t, Operands>& qubits,
-                 const std::array<Complex, (1u << Operands) * (1u << Operands)>& m) {
-    constexpr std::size_t size = std::size_t{1} << Operands;
-    // offsets[r]: the bits local index r sets, the first operand as its top bit.
-    std::array<std::uint64_t, size> offsets{};
+template <std::size_t Size>
+struct Group {
+    std::array<std::uint64_t, Size> offsets;  // offsets[r]: the bits local index r sets
     std::uint64_t operand_bits = 0;
+};
+
+template <std::size_t Operands>
+Group<(1u << Operands)> group_of(const std::array<std::uint64_t, Operands>& qubits) {
+    constexpr std::size_t size = std::size_t{1} << Operands;
+    Group<size> g{};
     for (std::size_t j = 0; j < Operands; ++j) {
         const std::uint64_t b = bit(qubits[j]);
-        operand_bits |= b;
+        g.operand_bits |= b;
         for (std::size_t r = 0; r < size; ++r) {
-            if ((r >> (Operands - 1 - j)) & 1u) offsets[r] |= b;
+            if ((r >> (Operands - 1 - j)) & 1u) g.offsets[r] |= b;  // the first operand is the top bit
         }
     }
-    for_each_matching(state.size(), BitPattern{0, operand_bits}, [&](std::uint64_t base) {
-        std::array<Complex, size> x;
-        for (std::size_t c = 0; c < size; ++c) x[c] = state[base | offsets[c]];
+    return g;
+}
+
+// Row r of M·x, summed from +0 in column order.
+template <class V, std::size_t Size>
+CplxV<V> row_product(const std::array<CplxV<V>, Size * Size>& m, std::size_t r, const std::array<CplxV<V>, Size>& x) {
+    CplxV<V> sum{V{} + 0.0, V{} + 0.0};
+    for (std::size_t c = 0; c < Size; ++c) sum = add(sum, mul(m[r * Size + c], x[c]));
+    return sum;
+}
+
+template <std::size_t Operands>
+void apply_dense(std::span<Complex> state, const std::array<std::uint64_t, Operands>& qubits,
+                 const std::array<Complex, (1u << Operands) * (1u << Operands)>& matrix) {
+    constexpr std::size_t size = std::size_t{1} << Operands;
+    const Group<size> g = group_of(qubits);
+    const auto m1 = broadcast<double>(matrix);
+    const auto m2 = broadcast<Lanes2>(matrix);
+    Complex* amp = state.data();
+    const std::uint64_t groups = state.size() >> std::popcount(g.operand_bits);
+    std::uint64_t k = 0;
+    // Two groups at a time, one per lane. Within a group all reads come first,
+    // then the rows are stored in order, so with a repeated operand the last
+    // row written to a shared place is the one that stays.
+    for (; k + 2 <= groups; k += 2) {
+        const std::uint64_t a = insert_zero_bits(k, g.operand_bits);
+        const std::uint64_t b = insert_zero_bits(k + 1, g.operand_bits);
+        std::array<CplxV<Lanes2>, size> x;
+        for (std::size_t c = 0; c < size; ++c) x[c] = load2(amp + (a | g.offsets[c]), amp + (b | g.offsets[c]));
         for (std::size_t r = 0; r < size; ++r) {
-            Complex sum{0.0, 0.0};
-            for (std::size_t c = 0; c < size; ++c) sum = cadd(sum, cmul(m[r * size + c], x[c]));
-            state[base | offsets[r]] = sum;
+            store2(amp + (a | g.offsets[r]), amp + (b | g.offsets[r]), row_product<Lanes2, size>(m2, r, x));
         }
-    });
+    }
+    for (; k < groups; ++k) {
+        const std::uint64_t a = insert_zero_bits(k, g.operand_bits);
+        std::array<CplxV<double>, size> x;
+        for (std::size_t c = 0; c < size; ++c) x[c] = load1(amp + (a | g.offsets[c]));
+        for (std::size_t r = 0; r < size; ++r) store1(amp + (a | g.offsets[r]), row_product<double, size>(m1, r, x));
+    }
 }
 
 }  // namespace

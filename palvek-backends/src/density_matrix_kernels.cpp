@@ -1,52 +1,111 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
 #include "palvek/bit_groups.hpp"
-#include "palvek/complex_arith.hpp"
+#include "palvek/complex_lanes.hpp"
 #include "palvek/density_matrix_kernels.hpp"
 
 namespace palvek {
 namespace {
 
 // The four entries of ρ at rows (r, r + m) and columns (s, s + m).
+template <class V>
 struct Block {
-    Complex b00, b01, b10, b11;
+    CplxV<V> b00, b01, b10, b11;
 };
 
-Block load_block(const Complex* top, const Complex* bottom, std::uint64_t s, std::uint64_t m) {
-    return {top[s], top[s + m], bottom[s], bottom[s + m]};
-}
-
-void store_block(Complex* top, Complex* bottom, std::uint64_t s, std::uint64_t m, const Block& b) {
-    top[s] = b.b00;
-    top[s + m] = b.b01;
-    bottom[s] = b.b10;
-    bottom[s + m] = b.b11;
-}
+template <class V>
+using Matrix2V = std::array<CplxV<V>, 4>;
 
 // U·B: entry jk = u_j0·b_0k + u_j1·b_1k.
-Block left_multiply(const Matrix2& u, const Block& b) {
-    return {cadd(cmul(u[0], b.b00), cmul(u[1], b.b10)), cadd(cmul(u[0], b.b01), cmul(u[1], b.b11)),
-            cadd(cmul(u[2], b.b00), cmul(u[3], b.b10)), cadd(cmul(u[2], b.b01), cmul(u[3], b.b11))};
+template <class V>
+Block<V> left_multiply(const Matrix2V<V>& u, const Block<V>& b) {
+    return {add(mul(u[0], b.b00), mul(u[1], b.b10)), add(mul(u[0], b.b01), mul(u[1], b.b11)),
+            add(mul(u[2], b.b00), mul(u[3], b.b10)), add(mul(u[2], b.b01), mul(u[3], b.b11))};
 }
 
 // B·U†: entry jk = b_j0·conj(u_k0) + b_j1·conj(u_k1).
-Block right_multiply_adjoint(const Block& b, const Matrix2& u) {
-    return {cadd(cmul_conj(b.b00, u[0]), cmul_conj(b.b01, u[1])), cadd(cmul_conj(b.b00, u[2]), cmul_conj(b.b01, u[3])),
-            cadd(cmul_conj(b.b10, u[0]), cmul_conj(b.b11, u[1])), cadd(cmul_conj(b.b10, u[2]), cmul_conj(b.b11, u[3]))};
+template <class V>
+Block<V> right_multiply_adjoint(const Block<V>& b, const Matrix2V<V>& u) {
+    return {add(mul_conj(b.b00, u[0]), mul_conj(b.b01, u[1])), add(mul_conj(b.b00, u[2]), mul_conj(b.b01, u[3])),
+            add(mul_conj(b.b10, u[0]), mul_conj(b.b11, u[1])), add(mul_conj(b.b10, u[2]), mul_conj(b.b11, u[3]))};
 }
 
-// Applies `transform` to every block whose rows match `rows` and whose columns
-// match `columns`; both patterns must fix the block bit m to 0.
-template <class Transform>
-void transform_blocks(DensityMatrix& rho, std::uint64_t m, BitPattern rows, BitPattern columns, Transform transform) {
+// Which products a block takes: both sides (both indices inside the gate's
+// action), only U from the left, or only U† from the right.
+enum class Side { Both, Left, Right };
+
+template <Side side, class V>
+Block<V> transform(const Block<V>& b, const Matrix2V<V>& u) {
+    if constexpr (side == Side::Both) return right_multiply_adjoint(left_multiply(u, b), u);
+    if constexpr (side == Side::Left) return left_multiply(u, b);
+    if constexpr (side == Side::Right) return right_multiply_adjoint(b, u);
+}
+
+// The blocks at columns s and t of the rows top and bottom, as two lanes.
+Block<Lanes2> load_blocks(const Complex* top, const Complex* bottom, std::uint64_t s, std::uint64_t t,
+                          std::uint64_t m) {
+    return {load2(top + s, top + t), load2(top + s + m, top + t + m), load2(bottom + s, bottom + t),
+            load2(bottom + s + m, bottom + t + m)};
+}
+
+void store_blocks(Complex* top, Complex* bottom, std::uint64_t s, std::uint64_t t, std::uint64_t m,
+                  const Block<Lanes2>& b) {
+    store2(top + s, top + t, b.b00);
+    store2(top + s + m, top + t + m, b.b01);
+    store2(bottom + s, bottom + t, b.b10);
+    store2(bottom + s + m, bottom + t + m, b.b11);
+}
+
+Block<double> load_block(const Complex* top, const Complex* bottom, std::uint64_t s, std::uint64_t m) {
+    return {load1(top + s), load1(top + s + m), load1(bottom + s), load1(bottom + s + m)};
+}
+
+void store_block(Complex* top, Complex* bottom, std::uint64_t s, std::uint64_t m, const Block<double>& b) {
+    store1(top + s, b.b00);
+    store1(top + s + m, b.b01);
+    store1(bottom + s, b.b10);
+    store1(bottom + s + m, b.b11);
+}
+
+// Block columns of one gate, listed once per gate on the stack: at most half of
+// the 2^12 columns of the largest matrix.
+constexpr std::size_t kMaxBlockColumns = 2048;
+
+struct ColumnList {
+    std::array<std::uint32_t, kMaxBlockColumns> index;
+    std::size_t size = 0;
+};
+
+void list_columns(std::uint64_t dim, BitPattern columns, ColumnList& list) {
+    list.size = 0;
+    for_each_matching(dim, columns, [&](std::uint64_t s) { list.index[list.size++] = static_cast<std::uint32_t>(s); });
+}
+
+// Transforms every block whose rows match `rows` and whose columns match
+// `columns`; both patterns fix the block bit m to 0. Blocks go through the
+// two-lane path in pairs of consecutive block columns.
+template <Side side>
+void transform_blocks(DensityMatrix& rho, std::uint64_t m, BitPattern rows, BitPattern columns, const Matrix2& u) {
+    const Matrix2V<double> u1 = broadcast<double>(u);
+    const Matrix2V<Lanes2> u2 = broadcast<Lanes2>(u);
+    ColumnList cols;
+    list_columns(rho.dim, columns, cols);
     for_each_matching(rho.dim, rows, [&](std::uint64_t r) {
         Complex* top = rho.row(r);
         Complex* bottom = rho.row(r + m);
-        for_each_matching(rho.dim, columns, [&](std::uint64_t s) {
-            store_block(top, bottom, s, m, transform(load_block(top, bottom, s, m)));
-        });
+        std::size_t j = 0;
+        for (; j + 2 <= cols.size; j += 2) {
+            const std::uint64_t s = cols.index[j];
+            const std::uint64_t t = cols.index[j + 1];
+            store_blocks(top, bottom, s, t, m, transform<side>(load_blocks(top, bottom, s, t, m), u2));
+        }
+        for (; j < cols.size; ++j) {
+            const std::uint64_t s = cols.index[j];
+            store_block(top, bottom, s, m, transform<side>(load_block(top, bottom, s, m), u1));
+        }
     });
 }
 
@@ -96,8 +155,7 @@ DensityMatrix DensityMatrix::ground_state(std::uint64_t num_qubits) {
 void dm_apply_1q(DensityMatrix& rho, std::uint64_t q, const Matrix2& u) {
     const std::uint64_t m = bit(q);
     const BitPattern block_starts{0, m};
-    transform_blocks(rho, m, block_starts, block_starts,
-                     [&](const Block& b) { return right_multiply_adjoint(left_multiply(u, b), u); });
+    transform_blocks<Side::Both>(rho, m, block_starts, block_starts, u);
 }
 
 void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_t target, const Matrix2& u) {
@@ -106,10 +164,9 @@ void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_
     const BitPattern control_set{bit(control), m};
     const BitPattern control_clear{0, bit(control) | m};
     // Blocks whose row and column both have the control bit clear stay as they are.
-    transform_blocks(rho, m, control_set, control_set,
-                     [&](const Block& b) { return right_multiply_adjoint(left_multiply(u, b), u); });
-    transform_blocks(rho, m, control_set, control_clear, [&](const Block& b) { return left_multiply(u, b); });
-    transform_blocks(rho, m, control_clear, control_set, [&](const Block& b) { return right_multiply_adjoint(b, u); });
+    transform_blocks<Side::Both>(rho, m, control_set, control_set, u);
+    transform_blocks<Side::Left>(rho, m, control_set, control_clear, u);
+    transform_blocks<Side::Right>(rho, m, control_clear, control_set, u);
 }
 
 void dm_apply_swap(DensityMatrix& rho, std::uint64_t q0, std::uint64_t q1) {

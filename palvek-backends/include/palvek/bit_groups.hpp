@@ -28,20 +28,26 @@ constexpr std::uint64_t insert_zero_bits(std::uint64_t k, std::uint64_t fixed) {
     return k;
 }
 
-// Calls visit(i) for every index i below dim that matches the pattern, in
-// increasing order, without looking at any index that does not match. Below the
-// lowest fixed bit the matching indices are consecutive, so the inner loop
-// walks memory contiguously. Every fixed bit must lie below dim.
-template <class Visit>
-void for_each_matching(std::uint64_t dim, BitPattern pattern, Visit&& visit) {
+// Calls visit_run(first, length) for every maximal run of consecutive indices
+// below dim that match the pattern, in increasing order, without looking at
+// any index that does not match. Runs are as long as the lowest fixed bit's
+// value (all of dim when nothing is fixed). Every fixed bit must lie below dim.
+template <class VisitRun>
+void for_each_matching_run(std::uint64_t dim, BitPattern pattern, VisitRun&& visit_run) {
     if (!pattern.satisfiable()) return;
     const std::uint64_t fixed = pattern.fixed();
     const std::uint64_t run = fixed == 0 ? dim : (fixed & (~fixed + 1));
     const std::uint64_t count = dim >> std::popcount(fixed);
-    for (std::uint64_t k = 0; k < count; k += run) {
-        const std::uint64_t base = insert_zero_bits(k, fixed) | pattern.ones;
-        for (std::uint64_t j = 0; j < run; ++j) visit(base + j);
-    }
+    for (std::uint64_t k = 0; k < count; k += run) visit_run(insert_zero_bits(k, fixed) | pattern.ones, run);
+}
+
+// Calls visit(i) for every index i below dim that matches the pattern, in
+// increasing order; the inner loop walks each run contiguously.
+template <class Visit>
+void for_each_matching(std::uint64_t dim, BitPattern pattern, Visit&& visit) {
+    for_each_matching_run(dim, pattern, [&](std::uint64_t first, std::uint64_t length) {
+        for (std::uint64_t j = 0; j < length; ++j) visit(first + j);
+    });
 }
 
 }  // namespace palvek
