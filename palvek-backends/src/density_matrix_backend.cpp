@@ -2,9 +2,9 @@
 
 #include "palvek/controlled_target.hpp"
 #include "palvek/density_matrix_kernels.hpp"
-#include "palvek/native_matrices.hpp"
 #include "palvek/operation_operands.hpp"
 #include "palvek/shot_sampler.hpp"
+#include "palvek/statevector.hpp"
 
 namespace palvek {
 namespace {
@@ -13,19 +13,17 @@ void apply_operation(DensityMatrix& rho, const Operation& op) {
     const auto& q = op.qubits;
     switch (op.kind) {
     case GateKind::I: return;
-    case GateKind::X: case GateKind::Y: case GateKind::Z: case GateKind::H: case GateKind::S:
-    case GateKind::Sdg: case GateKind::T: case GateKind::Tdg: case GateKind::SX: case GateKind::SXdg:
-    case GateKind::RX: case GateKind::RY: case GateKind::RZ: case GateKind::P: case GateKind::U:
-        dm_apply_1q(rho, q[0], native_matrix_1q(op.kind, op.params));
-        return;
     case GateKind::SWAP: dm_apply_swap(rho, q[0], q[1]); return;
     case GateKind::CCX: dm_apply_ccx(rho, q[0], q[1], q[2]); return;
     case GateKind::CSWAP: dm_apply_cswap(rho, q[0], q[1], q[2]); return;
-    default:
-        // Controlled kinds take their target's native matrix; for CU that is
-        // U(θ, φ, λ) without the phase γ.
-        dm_apply_controlled(rho, q[0], q[1], native_matrix_1q(controlled_target_kind(op.kind), op.params));
-        return;
+    default: break;
+    }
+    if (qubit_count(op.kind) == 1) {
+        dm_apply_1q(rho, q[0], gate_matrix(op.kind, op.params));
+    } else {
+        // The target's native matrix: for CU that is U(θ, φ, λ), without the
+        // phase γ that the native backend applies.
+        dm_apply_controlled(rho, q[0], q[1], gate_matrix(controlled_target_kind(op.kind), op.params));
     }
 }
 

@@ -3,12 +3,23 @@
 #include <cmath>
 #include <utility>
 
-#include "palvek/bit_groups.hpp"
+#include "palvek/common_gate_matrices.hpp"
 #include "palvek/complex_lanes.hpp"
 #include "palvek/density_matrix_kernels.hpp"
+#include "palvek/fixed_bits.hpp"
 
 namespace palvek {
 namespace {
+
+constexpr std::uint64_t bit(std::uint64_t q) { return std::uint64_t{1} << q; }
+
+// Calls visit(i) for every index of the set below dim, in increasing order.
+template <class Visit>
+void for_each_index(const FixedBits& set, std::uint64_t dim, Visit&& visit) {
+    set.for_each_run(dim, [&](std::uint64_t first, std::uint64_t length) {
+        for (std::uint64_t k = 0; k < length; ++k) visit(first + k);
+    });
+}
 
 // The four entries of ρ at rows (r, r + m) and columns (s, s + m).
 template <class V>
@@ -18,6 +29,11 @@ struct Block {
 
 template <class V>
 using Matrix2V = std::array<CplxV<V>, 4>;
+
+template <class V>
+Matrix2V<V> broadcast(const Mat2& u) {
+    return broadcast<V>(std::array<Complex, 4>{u.m00, u.m01, u.m10, u.m11});
+}
 
 // U·B: entry jk = u_j0·b_0k + u_j1·b_1k.
 template <class V>
@@ -79,21 +95,22 @@ struct ColumnList {
     std::size_t size = 0;
 };
 
-void list_columns(std::uint64_t dim, BitPattern columns, ColumnList& list) {
+void list_columns(std::uint64_t dim, const FixedBits& columns, ColumnList& list) {
     list.size = 0;
-    for_each_matching(dim, columns, [&](std::uint64_t s) { list.index[list.size++] = static_cast<std::uint32_t>(s); });
+    for_each_index(columns, dim, [&](std::uint64_t s) { list.index[list.size++] = static_cast<std::uint32_t>(s); });
 }
 
 // Transforms every block whose rows match `rows` and whose columns match
 // `columns`; both patterns fix the block bit m to 0. Blocks go through the
 // two-lane path in pairs of consecutive block columns.
 template <Side side>
-void transform_blocks(DensityMatrix& rho, std::uint64_t m, BitPattern rows, BitPattern columns, const Matrix2& u) {
+void transform_blocks(DensityMatrix& rho, std::uint64_t m, const FixedBits& rows, const FixedBits& columns,
+                      const Mat2& u) {
     const Matrix2V<double> u1 = broadcast<double>(u);
     const Matrix2V<Lanes2> u2 = broadcast<Lanes2>(u);
     ColumnList cols;
     list_columns(rho.dim, columns, cols);
-    for_each_matching(rho.dim, rows, [&](std::uint64_t r) {
+    for_each_index(rows, rho.dim, [&](std::uint64_t r) {
         Complex* top = rho.row(r);
         Complex* bottom = rho.row(r + m);
         std::size_t j = 0;
@@ -115,7 +132,7 @@ void transform_blocks(DensityMatrix& rho, std::uint64_t m, BitPattern rows, BitP
 // repeated qubit makes π collapse two indices onto one, every partner is a
 // fixed point of π and is copied.
 struct IndexMove {
-    BitPattern moved;
+    FixedBits moved;
     std::uint64_t flip = 0;
     bool exchange = true;
 };
@@ -123,7 +140,7 @@ struct IndexMove {
 // ρ(r, c) → ρ(π(r), π(c)): rows first, then the columns of every row.
 void permute(DensityMatrix& rho, const IndexMove& move) {
     const std::uint64_t dim = rho.dim;
-    for_each_matching(dim, move.moved, [&](std::uint64_t r) {
+    for_each_index(move.moved, dim, [&](std::uint64_t r) {
         Complex* dst = rho.row(r);
         Complex* src = rho.row(r ^ move.flip);
         if (move.exchange) {
@@ -135,9 +152,9 @@ void permute(DensityMatrix& rho, const IndexMove& move) {
     for (std::uint64_t r = 0; r < dim; ++r) {
         Complex* row = rho.row(r);
         if (move.exchange) {
-            for_each_matching(dim, move.moved, [&](std::uint64_t c) { std::swap(row[c], row[c ^ move.flip]); });
+            for_each_index(move.moved, dim, [&](std::uint64_t c) { std::swap(row[c], row[c ^ move.flip]); });
         } else {
-            for_each_matching(dim, move.moved, [&](std::uint64_t c) { row[c] = row[c ^ move.flip]; });
+            for_each_index(move.moved, dim, [&](std::uint64_t c) { row[c] = row[c ^ move.flip]; });
         }
     }
 }
@@ -152,37 +169,35 @@ DensityMatrix DensityMatrix::ground_state(std::uint64_t num_qubits) {
     return rho;
 }
 
-void dm_apply_1q(DensityMatrix& rho, std::uint64_t q, const Matrix2& u) {
-    const std::uint64_t m = bit(q);
-    const BitPattern block_starts{0, m};
-    transform_blocks<Side::Both>(rho, m, block_starts, block_starts, u);
+void dm_apply_1q(DensityMatrix& rho, std::uint64_t q, const Mat2& u) {
+    const FixedBits block_starts = FixedBits{}.fix(q, false);
+    transform_blocks<Side::Both>(rho, bit(q), block_starts, block_starts, u);
 }
 
-void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_t target, const Matrix2& u) {
+void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_t target, const Mat2& u) {
     if (control == target) return;  // no index has the control bit 1 and the target bit 0
-    const std::uint64_t m = bit(target);
-    const BitPattern control_set{bit(control), m};
-    const BitPattern control_clear{0, bit(control) | m};
+    const FixedBits control_set = FixedBits{}.fix(control, true).fix(target, false);
+    const FixedBits control_clear = FixedBits{}.fix(control, false).fix(target, false);
     // Blocks whose row and column both have the control bit clear stay as they are.
-    transform_blocks<Side::Both>(rho, m, control_set, control_set, u);
-    transform_blocks<Side::Left>(rho, m, control_set, control_clear, u);
-    transform_blocks<Side::Right>(rho, m, control_clear, control_set, u);
+    transform_blocks<Side::Both>(rho, bit(target), control_set, control_set, u);
+    transform_blocks<Side::Left>(rho, bit(target), control_set, control_clear, u);
+    transform_blocks<Side::Right>(rho, bit(target), control_clear, control_set, u);
 }
 
 void dm_apply_swap(DensityMatrix& rho, std::uint64_t q0, std::uint64_t q1) {
-    const Matrix2 x{Complex{0.0, 0.0}, Complex{1.0, 0.0}, Complex{1.0, 0.0}, Complex{0.0, 0.0}};
+    const Mat2 x = matrices::pauli_x();
     dm_apply_controlled(rho, q0, q1, x);
     dm_apply_controlled(rho, q1, q0, x);
     dm_apply_controlled(rho, q0, q1, x);
 }
 
 void dm_apply_ccx(DensityMatrix& rho, std::uint64_t control0, std::uint64_t control1, std::uint64_t target) {
-    const std::uint64_t controls = bit(control0) | bit(control1);
-    if ((controls & bit(target)) != 0) {
+    const FixedBits controls = FixedBits{}.fix(control0, true).fix(control1, true);
+    if (target == control0 || target == control1) {
         // The target is a control: π clears it where both controls are 1.
-        permute(rho, IndexMove{BitPattern{controls, 0}, bit(target), false});
+        permute(rho, IndexMove{controls, bit(target), false});
     } else {
-        permute(rho, IndexMove{BitPattern{controls, bit(target)}, bit(target), true});
+        permute(rho, IndexMove{FixedBits{controls}.fix(target, false), bit(target), true});
     }
 }
 
@@ -193,9 +208,9 @@ void dm_apply_cswap(DensityMatrix& rho, std::uint64_t control, std::uint64_t a, 
         // π moves an index with the control 1 and the other bit 0 onto the index
         // with those two bits exchanged, which π leaves alone.
         const std::uint64_t other = control == a ? b : a;
-        permute(rho, IndexMove{BitPattern{bit(control), bit(other)}, flip, false});
+        permute(rho, IndexMove{FixedBits{}.fix(control, true).fix(other, false), flip, false});
     } else {
-        permute(rho, IndexMove{BitPattern{bit(control) | bit(b), bit(a)}, flip, true});
+        permute(rho, IndexMove{FixedBits{}.fix(control, true).fix(a, false).fix(b, true), flip, true});
     }
 }
 

@@ -3,8 +3,9 @@
 #include "palvek/controlled_target.hpp"
 #include "palvek/operation_operands.hpp"
 #include "palvek/quantrs2_matrices.hpp"
+#include "palvek/native_backend.hpp"
 #include "palvek/shot_sampler.hpp"
-#include "palvek/statevector_kernels.hpp"
+#include "palvek/statevector.hpp"
 
 namespace palvek {
 namespace {
@@ -12,9 +13,9 @@ namespace {
 void apply_operation(std::span<Complex> state, const Operation& op) {
     const auto& q = op.qubits;
     switch (op.kind) {
-    case GateKind::SWAP: exchange_swap(state, q[0], q[1]); return;
-    case GateKind::CCX: exchange_ccx(state, q[0], q[1], q[2]); return;
-    case GateKind::CSWAP: exchange_cswap(state, q[0], q[1], q[2]); return;
+    case GateKind::SWAP: swap_qubits(state, q[0], q[1]); return;
+    case GateKind::CCX: toffoli(state, q[0], q[1], q[2]); return;
+    case GateKind::CSWAP: controlled_swap(state, q[0], q[1], q[2]); return;
     default: break;
     }
     if (qubit_count(op.kind) == 1) {
@@ -28,7 +29,7 @@ void apply_operation(std::span<Complex> state, const Operation& op) {
 }  // namespace
 
 BackendOutput Quantrs2Backend::simulate(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed) const {
-    BackendOutput out{ground_statevector(circuit.num_qubits()), {}};
+    BackendOutput out{zero_state(circuit.num_qubits()), {}};
     for (const Operation& op : circuit.operations()) {
         if (has_operands(op)) apply_operation(out.statevector, op);
     }

@@ -1,7 +1,6 @@
 #include "palvek/quantrs2_matrices.hpp"
 
 #include "palvek/common_gate_matrices.hpp"
-#include "palvek/u_gate.hpp"
 
 namespace palvek {
 namespace {
@@ -10,7 +9,7 @@ using namespace matrices;
 
 // quantrs2's RZ(θ): diag(cos(θ/2) + sin(θ/2)·i, cos(-θ/2) + sin(-θ/2)·i), the
 // half angles formed as θ·0.5 and θ·(-0.5).
-Matrix2 rz_reversed(double theta) {
+Mat2 rz_reversed(double theta) {
     const double plus = theta * 0.5;
     const double minus = theta * -0.5;
     return {Complex{std::cos(plus), std::sin(plus)}, kZero, kZero, Complex{std::cos(minus), std::sin(minus)}};
@@ -18,7 +17,7 @@ Matrix2 rz_reversed(double theta) {
 
 }  // namespace
 
-Matrix2 quantrs2_matrix_1q(GateKind kind, std::span<const double> params) {
+Mat2 quantrs2_matrix_1q(GateKind kind, std::span<const double> params) {
     switch (kind) {
     case GateKind::X: return pauli_x();
     case GateKind::Y: return pauli_y();
@@ -34,7 +33,7 @@ Matrix2 quantrs2_matrix_1q(GateKind kind, std::span<const double> params) {
     case GateKind::RY: return ry(params[0]);
     case GateKind::RZ: return rz_reversed(params[0]);
     case GateKind::P: return phase(params[0]);
-    case GateKind::U: return u_gate_matrix(params[0], params[1], params[2]);
+    case GateKind::U: return u_matrix(params[0], params[1], params[2]);
     default: return identity();
     }
 }

@@ -3,8 +3,9 @@
 #include "palvek/dense_pass.hpp"
 #include "palvek/operation_operands.hpp"
 #include "palvek/roqoqo_matrices.hpp"
+#include "palvek/native_backend.hpp"
 #include "palvek/shot_sampler.hpp"
-#include "palvek/statevector_kernels.hpp"
+#include "palvek/statevector.hpp"
 
 namespace palvek {
 namespace {
@@ -22,7 +23,7 @@ void apply_operation(std::span<Complex> state, const Operation& op) {
         roqoqo_apply_2q(state, q[0], q[1], roqoqo_matrix_2q(op.kind, op.params));
         return;
     case GateKind::CCX: roqoqo_apply_3q(state, q[0], q[1], q[2], roqoqo_matrix_ccx()); return;
-    case GateKind::CSWAP: exchange_cswap(state, q[0], q[1], q[2]); return;
+    case GateKind::CSWAP: controlled_swap(state, q[0], q[1], q[2]); return;
     default:  // CH, CSX, CRX, CRY, CRZ, CU
         apply_controlled(state, q[0], q[1], roqoqo_controlled_target(op.kind, op.params));
         return;
@@ -32,7 +33,7 @@ void apply_operation(std::span<Complex> state, const Operation& op) {
 }  // namespace
 
 BackendOutput RoqoqoBackend::simulate(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed) const {
-    BackendOutput out{ground_statevector(circuit.num_qubits()), {}};
+    BackendOutput out{zero_state(circuit.num_qubits()), {}};
     for (const Operation& op : circuit.operations()) {
         if (has_operands(op)) apply_operation(out.statevector, op);
     }

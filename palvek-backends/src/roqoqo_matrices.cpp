@@ -1,7 +1,6 @@
 #include "palvek/roqoqo_matrices.hpp"
 
 #include "palvek/common_gate_matrices.hpp"
-#include "palvek/u_gate.hpp"
 
 namespace palvek {
 namespace {
@@ -10,13 +9,13 @@ using namespace matrices;
 
 // Entry (r, c) is entry (c, r) with its imaginary part negated, so the zero
 // imaginary parts of a real entry become -0.
-Matrix2 conjugate_transpose(const Matrix2& m) {
-    return {Complex{m[0].re, -m[0].im}, Complex{m[2].re, -m[2].im}, Complex{m[1].re, -m[1].im},
-            Complex{m[3].re, -m[3].im}};
+Mat2 conjugate_transpose(const Mat2& m) {
+    return {Complex{m.m00.re, -m.m00.im}, Complex{m.m10.re, -m.m10.im}, Complex{m.m01.re, -m.m01.im},
+            Complex{m.m11.re, -m.m11.im}};
 }
 
 // roqoqo's RZ(θ) = [[c - s·i, 0], [0, c + s·i]].
-Matrix2 rz(double theta) {
+Mat2 rz(double theta) {
     const auto [c, s] = half_angle(theta);
     return {Complex{c, -s}, kZero, kZero, Complex{c, s}};
 }
@@ -38,7 +37,7 @@ Matrix4 monomial(const int (&column)[4], const Complex (&value)[4]) {
 
 }  // namespace
 
-Matrix2 roqoqo_matrix_1q(GateKind kind, std::span<const double> params) {
+Mat2 roqoqo_matrix_1q(GateKind kind, std::span<const double> params) {
     const double h = kInvSqrt2;
     switch (kind) {
     case GateKind::X: return pauli_x();
@@ -56,7 +55,7 @@ Matrix2 roqoqo_matrix_1q(GateKind kind, std::span<const double> params) {
     case GateKind::RY: return ry(params[0]);
     case GateKind::RZ: return rz(params[0]);
     case GateKind::P: return phase(params[0]);
-    case GateKind::U: return u_gate_matrix(params[0], params[1], params[2]);
+    case GateKind::U: return u_matrix(params[0], params[1], params[2]);
     default: return identity();
     }
 }
@@ -78,14 +77,14 @@ Matrix8 roqoqo_matrix_ccx() {
     return m;
 }
 
-Matrix2 roqoqo_controlled_target(GateKind kind, std::span<const double> params) {
+Mat2 roqoqo_controlled_target(GateKind kind, std::span<const double> params) {
     switch (kind) {
     case GateKind::CH: return hadamard(kInvSqrt2Below);
     case GateKind::CSX: return sx_halves();
     case GateKind::CRX: return rx(params[0]);
     case GateKind::CRY: return ry(params[0]);
     case GateKind::CRZ: return rz(params[0]);
-    case GateKind::CU: return u_gate_matrix(params[0], params[1], params[2]);
+    case GateKind::CU: return u_matrix(params[0], params[1], params[2]);
     default: return identity();
     }
 }

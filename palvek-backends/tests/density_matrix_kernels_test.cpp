@@ -15,10 +15,10 @@ namespace {
 using testing::Dense;
 
 constexpr double h = 0.7071067811865476;
-const Matrix2 kH{Complex{h, 0.0}, Complex{h, 0.0}, Complex{h, 0.0}, Complex{-h, 0.0}};
-const Matrix2 kX{Complex{0.0, 0.0}, Complex{1.0, 0.0}, Complex{1.0, 0.0}, Complex{0.0, 0.0}};
+const Mat2 kH{Complex{h, 0.0}, Complex{h, 0.0}, Complex{h, 0.0}, Complex{-h, 0.0}};
+const Mat2 kX{Complex{0.0, 0.0}, Complex{1.0, 0.0}, Complex{1.0, 0.0}, Complex{0.0, 0.0}};
 // A matrix with no zero entry, so that every product of a block counts.
-const Matrix2 kDenseU{Complex{0.3, -0.4}, Complex{-0.2, 0.8}, Complex{0.6, 0.1}, Complex{0.25, -0.7}};
+const Mat2 kDenseU{Complex{0.3, -0.4}, Complex{-0.2, 0.8}, Complex{0.6, 0.1}, Complex{0.25, -0.7}};
 
 constexpr std::uint64_t kQubits = 3;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "palvek/backend.hpp"
-#include "palvek/matrix_types.hpp"
+#include "palvek/statevector.hpp"
 
 namespace palvek::testing {
 
@@ -24,7 +24,7 @@ inline std::complex<double> to_std(Complex c) { return {c.re, c.im}; }
 
 // The full dim × dim matrix of a 2×2 gate on `target`, applied where every
 // bit in `controls` is 1.
-inline Dense embed_controlled(std::uint64_t dim, std::uint64_t controls, std::uint64_t target, const Matrix2& u) {
+inline Dense embed_controlled(std::uint64_t dim, std::uint64_t controls, std::uint64_t target, const Mat2& u) {
     Dense g(dim, std::vector<std::complex<double>>(dim));
     const std::uint64_t t = std::uint64_t{1} << target;
     for (std::uint64_t col = 0; col < dim; ++col) {
@@ -33,8 +33,8 @@ inline Dense embed_controlled(std::uint64_t dim, std::uint64_t controls, std::ui
             continue;
         }
         const std::uint64_t b = (col & t) ? 1 : 0;
-        g[col & ~t][col] = to_std(u[b]);
-        g[col | t][col] = to_std(u[2 + b]);
+        g[col & ~t][col] = to_std(b ? u.m01 : u.m00);
+        g[col | t][col] = to_std(b ? u.m11 : u.m10);
     }
     return g;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "palvek/gate_constants.hpp"
-#include "palvek/matrix_types.hpp"
+#include "palvek/statevector.hpp"
 
 namespace palvek::matrices {
 
@@ -24,32 +24,32 @@ inline HalfAngle half_angle(double theta) {
     return {std::cos(half), std::sin(half)};
 }
 
-inline Matrix2 identity() { return {kOne, kZero, kZero, kOne}; }
-inline Matrix2 pauli_x() { return {kZero, kOne, kOne, kZero}; }
-inline Matrix2 pauli_y() { return {kZero, Complex{0.0, -1.0}, Complex{0.0, 1.0}, kZero}; }
-inline Matrix2 pauli_z() { return {kOne, kZero, kZero, Complex{-1.0, 0.0}}; }
-inline Matrix2 hadamard(double k) { return {Complex{k, 0.0}, Complex{k, 0.0}, Complex{k, 0.0}, Complex{-k, 0.0}}; }
-inline Matrix2 s_gate() { return {kOne, kZero, kZero, Complex{0.0, 1.0}}; }
-inline Matrix2 sdg_gate() { return {kOne, kZero, kZero, Complex{0.0, -1.0}}; }
-inline Matrix2 t_gate() { return {kOne, kZero, kZero, Complex{kInvSqrt2, kInvSqrt2}}; }
-inline Matrix2 tdg_gate() { return {kOne, kZero, kZero, Complex{kInvSqrt2, -kInvSqrt2}}; }
+inline Mat2 identity() { return {kOne, kZero, kZero, kOne}; }
+inline Mat2 pauli_x() { return {kZero, kOne, kOne, kZero}; }
+inline Mat2 pauli_y() { return {kZero, Complex{0.0, -1.0}, Complex{0.0, 1.0}, kZero}; }
+inline Mat2 pauli_z() { return {kOne, kZero, kZero, Complex{-1.0, 0.0}}; }
+inline Mat2 hadamard(double k) { return {Complex{k, 0.0}, Complex{k, 0.0}, Complex{k, 0.0}, Complex{-k, 0.0}}; }
+inline Mat2 s_gate() { return {kOne, kZero, kZero, Complex{0.0, 1.0}}; }
+inline Mat2 sdg_gate() { return {kOne, kZero, kZero, Complex{0.0, -1.0}}; }
+inline Mat2 t_gate() { return {kOne, kZero, kZero, Complex{kInvSqrt2, kInvSqrt2}}; }
+inline Mat2 tdg_gate() { return {kOne, kZero, kZero, Complex{kInvSqrt2, -kInvSqrt2}}; }
 
 // √X and its inverse with the phase that makes all entries 0.5 ± 0.5i.
-inline Matrix2 sx_halves() { return {Complex{0.5, 0.5}, Complex{0.5, -0.5}, Complex{0.5, -0.5}, Complex{0.5, 0.5}}; }
-inline Matrix2 sxdg_halves() { return {Complex{0.5, -0.5}, Complex{0.5, 0.5}, Complex{0.5, 0.5}, Complex{0.5, -0.5}}; }
+inline Mat2 sx_halves() { return {Complex{0.5, 0.5}, Complex{0.5, -0.5}, Complex{0.5, -0.5}, Complex{0.5, 0.5}}; }
+inline Mat2 sxdg_halves() { return {Complex{0.5, -0.5}, Complex{0.5, 0.5}, Complex{0.5, 0.5}, Complex{0.5, -0.5}}; }
 
 // RX(θ) with +0 off-diagonal real parts.
-inline Matrix2 rx(double theta) {
+inline Mat2 rx(double theta) {
     const auto [c, s] = half_angle(theta);
     return {Complex{c, 0.0}, Complex{0.0, -s}, Complex{0.0, -s}, Complex{c, 0.0}};
 }
 
 // RY(θ) with a +0 imaginary part in the upper right entry.
-inline Matrix2 ry(double theta) {
+inline Mat2 ry(double theta) {
     const auto [c, s] = half_angle(theta);
     return {Complex{c, 0.0}, Complex{-s, 0.0}, Complex{s, 0.0}, Complex{c, 0.0}};
 }
 
-inline Matrix2 phase(double theta) { return {kOne, kZero, kZero, Complex{std::cos(theta), std::sin(theta)}}; }
+inline Mat2 phase(double theta) { return {kOne, kZero, kZero, Complex{std::cos(theta), std::sin(theta)}}; }
 
 }  // namespace palvek::matrices

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "palvek/backend.hpp"
-#include "palvek/matrix_types.hpp"
+#include "palvek/statevector.hpp"
 
 namespace palvek {
 
@@ -26,11 +26,11 @@ struct DensityMatrix {
 // Every qubit argument below must be below the matrix's qubit count.
 
 // ρ → UρU† with U acting on qubit q.
-void dm_apply_1q(DensityMatrix& rho, std::uint64_t q, const Matrix2& u);
+void dm_apply_1q(DensityMatrix& rho, std::uint64_t q, const Mat2& u);
 
 // ρ → CρC†, C applying U to `target` where `control` is 1. A control equal to
 // its target leaves ρ unchanged.
-void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_t target, const Matrix2& u);
+void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_t target, const Mat2& u);
 
 // SWAP as three controlled-X passes: (q0 → q1), (q1 → q0), (q0 → q1).
 void dm_apply_swap(DensityMatrix& rho, std::uint64_t q0, std::uint64_t q1);

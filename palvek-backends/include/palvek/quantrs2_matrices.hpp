@@ -4,6 +4,7 @@
 
 #include "palvek/gate_kind.hpp"
 #include "palvek/matrix_types.hpp"
+#include "palvek/statevector.hpp"
 
 namespace palvek {
 
@@ -12,6 +13,6 @@ namespace palvek {
 // has the reversed sign, diag(e^{+iθ/2}, e^{-iθ/2}).
 
 // Kinds I to U. `params` holds at least the kind's parameters.
-Matrix2 quantrs2_matrix_1q(GateKind kind, std::span<const double> params);
+Mat2 quantrs2_matrix_1q(GateKind kind, std::span<const double> params);
 
 }  // namespace palvek

@@ -4,6 +4,7 @@
 
 #include "palvek/gate_kind.hpp"
 #include "palvek/matrix_types.hpp"
+#include "palvek/statevector.hpp"
 
 namespace palvek {
 
@@ -15,7 +16,7 @@ namespace palvek {
 // the first operand being the most significant local bit.
 
 // Kinds X to U (not I). `params` holds at least the kind's parameters.
-Matrix2 roqoqo_matrix_1q(GateKind kind, std::span<const double> params);
+Mat2 roqoqo_matrix_1q(GateKind kind, std::span<const double> params);
 
 // CX, CY, CZ, CP and SWAP.
 Matrix4 roqoqo_matrix_2q(GateKind kind, std::span<const double> params);
@@ -25,6 +26,6 @@ Matrix8 roqoqo_matrix_ccx();
 
 // The target matrix of CH, CSX, CRX, CRY, CRZ and CU, applied by the controlled
 // pass. CU ignores its fourth parameter.
-Matrix2 roqoqo_controlled_target(GateKind kind, std::span<const double> params);
+Mat2 roqoqo_controlled_target(GateKind kind, std::span<const double> params);
 
 }  // namespace palvek
