@@ -322,20 +322,15 @@ def dm_apply_controlled(rho, dim, c, t, u):
             rho[r * dim + s], rho[r * dim + s + m], rho[(r + m) * dim + s], rho[(r + m) * dim + s + m] = b
 
 
-def dm_permute(rho, dim, pi):
+def dm_permute(rho, dim, native_exchange):
+    """rho(r, c) -> rho(pi(r), pi(c)), pi being the permutation that the
+    native amplitude exchange performs (read off a list of indices)."""
+    pi = list(range(dim))
+    native_exchange(pi)
     old = list(rho)
     for r in range(dim):
         for c in range(dim):
-            rho[r * dim + c] = old[pi(r) * dim + pi(c)]
-
-
-def _flip(i, q):
-    return i ^ (1 << q)
-
-
-def _exchange_bits(i, a, b):
-    ba, bb = bit(i, a), bit(i, b)
-    return (i & ~((1 << a) | (1 << b))) | (bb << a) | (ba << b)
+            rho[r * dim + c] = old[pi[r] * dim + pi[c]]
 
 
 def density_matrix_run(n, ops):
@@ -356,11 +351,9 @@ def density_matrix_run(n, ops):
             dm_apply_controlled(rho, dim, b, a, x)
             dm_apply_controlled(rho, dim, a, b, x)
         elif name == "ccx":
-            c0, c1, t = qubits[:3]
-            dm_permute(rho, dim, lambda i: _flip(i, t) if bit(i, c0) and bit(i, c1) else i)
+            dm_permute(rho, dim, lambda v: exchange_ccx(v, *qubits[:3]))
         elif name == "cswap":
-            c, a, b = qubits[:3]
-            dm_permute(rho, dim, lambda i: _exchange_bits(i, a, b) if bit(i, c) else i)
+            dm_permute(rho, dim, lambda v: exchange_cswap(v, *qubits[:3]))
     p = []
     for i in range(dim):
         re = rho[i * dim + i][0]

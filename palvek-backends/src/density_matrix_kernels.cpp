@@ -126,36 +126,18 @@ void transform_blocks(DensityMatrix& rho, std::uint64_t m, const FixedBits& rows
     });
 }
 
-// How a basis permutation moves indices: each index matching `moved` takes the
-// old value at index ^ flip. For a true permutation the partner moves back, so
-// `moved` lists only one index of each pair and the two are exchanged. When a
-// repeated qubit makes π collapse two indices onto one, every partner is a
-// fixed point of π and is copied.
-struct IndexMove {
-    FixedBits moved;
-    std::uint64_t flip = 0;
-    bool exchange = true;
-};
-
-// ρ(r, c) → ρ(π(r), π(c)): rows first, then the columns of every row.
-void permute(DensityMatrix& rho, const IndexMove& move) {
+// ρ(r, c) → ρ(π(r), π(c)) for the involution π that exchanges every index of
+// `lows` with the index whose bits in `flip` are inverted: whole rows first,
+// then the columns of every row.
+void permute(DensityMatrix& rho, const FixedBits& lows, std::uint64_t flip) {
     const std::uint64_t dim = rho.dim;
-    for_each_index(move.moved, dim, [&](std::uint64_t r) {
-        Complex* dst = rho.row(r);
-        Complex* src = rho.row(r ^ move.flip);
-        if (move.exchange) {
-            std::swap_ranges(dst, dst + dim, src);
-        } else {
-            std::copy(src, src + dim, dst);
-        }
+    for_each_index(lows, dim, [&](std::uint64_t r) {
+        Complex* row = rho.row(r);
+        std::swap_ranges(row, row + dim, rho.row(r ^ flip));
     });
     for (std::uint64_t r = 0; r < dim; ++r) {
         Complex* row = rho.row(r);
-        if (move.exchange) {
-            for_each_index(move.moved, dim, [&](std::uint64_t c) { std::swap(row[c], row[c ^ move.flip]); });
-        } else {
-            for_each_index(move.moved, dim, [&](std::uint64_t c) { row[c] = row[c ^ move.flip]; });
-        }
+        for_each_index(lows, dim, [&](std::uint64_t c) { std::swap(row[c], row[c ^ flip]); });
     }
 }
 
@@ -191,27 +173,15 @@ void dm_apply_swap(DensityMatrix& rho, std::uint64_t q0, std::uint64_t q1) {
     dm_apply_controlled(rho, q0, q1, x);
 }
 
+// The permutations are exactly the native backend's amplitude exchanges, also
+// for repeated qubits: a target that is also a control, or a control that is
+// also the first exchanged qubit, selects no index and changes nothing.
 void dm_apply_ccx(DensityMatrix& rho, std::uint64_t control0, std::uint64_t control1, std::uint64_t target) {
-    const FixedBits controls = FixedBits{}.fix(control0, true).fix(control1, true);
-    if (target == control0 || target == control1) {
-        // The target is a control: π clears it where both controls are 1.
-        permute(rho, IndexMove{controls, bit(target), false});
-    } else {
-        permute(rho, IndexMove{FixedBits{controls}.fix(target, false), bit(target), true});
-    }
+    permute(rho, FixedBits{}.fix(control0, true).fix(control1, true).fix(target, false), bit(target));
 }
 
 void dm_apply_cswap(DensityMatrix& rho, std::uint64_t control, std::uint64_t a, std::uint64_t b) {
-    if (a == b) return;  // exchanging a bit with itself is the identity
-    const std::uint64_t flip = bit(a) | bit(b);
-    if (control == a || control == b) {
-        // π moves an index with the control 1 and the other bit 0 onto the index
-        // with those two bits exchanged, which π leaves alone.
-        const std::uint64_t other = control == a ? b : a;
-        permute(rho, IndexMove{FixedBits{}.fix(control, true).fix(other, false), flip, false});
-    } else {
-        permute(rho, IndexMove{FixedBits{}.fix(control, true).fix(a, false).fix(b, true), flip, true});
-    }
+    permute(rho, FixedBits{}.fix(control, true).fix(a, false).fix(b, true), bit(a) | bit(b));
 }
 
 std::vector<double> dm_probabilities(const DensityMatrix& rho) {

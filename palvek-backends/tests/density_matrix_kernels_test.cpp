@@ -7,6 +7,7 @@
 #include <string>
 
 #include "palvek/density_matrix_kernels.hpp"
+#include "palvek/statevector.hpp"
 #include "test_support.hpp"
 
 namespace palvek {
@@ -119,57 +120,70 @@ TEST(DensityMatrixTest, ControlEqualToTargetChangesNothing) {
     EXPECT_EQ(rho.entries, before);
 }
 
-// Permutation gates against ρ(π(r), π(c)) formed entry by entry from π.
+// Permutation gates against ρ(π(r), π(c)), where π is read off the native
+// backend's exchange applied to a state holding each index as its amplitude.
 struct PermutationCase {
     std::string name;
     std::function<void(DensityMatrix&)> apply;
-    std::function<std::uint64_t(std::uint64_t)> pi;
+    std::function<void(std::span<Complex>)> native;
 };
-
-std::uint64_t b(std::uint64_t i, std::uint64_t q) { return (i >> q) & 1; }
-std::uint64_t with_bit(std::uint64_t i, std::uint64_t q, std::uint64_t v) {
-    return (i & ~(std::uint64_t{1} << q)) | (v << q);
-}
 
 PermutationCase ccx(std::uint64_t c0, std::uint64_t c1, std::uint64_t t) {
     return {"ccx_" + std::to_string(c0) + std::to_string(c1) + std::to_string(t),
             [=](DensityMatrix& rho) { dm_apply_ccx(rho, c0, c1, t); },
-            [=](std::uint64_t i) { return b(i, c0) && b(i, c1) ? i ^ (std::uint64_t{1} << t) : i; }};
+            [=](std::span<Complex> state) { toffoli(state, c0, c1, t); }};
 }
 
 PermutationCase cswap(std::uint64_t c, std::uint64_t x, std::uint64_t y) {
     return {"cswap_" + std::to_string(c) + std::to_string(x) + std::to_string(y),
             [=](DensityMatrix& rho) { dm_apply_cswap(rho, c, x, y); },
-            [=](std::uint64_t i) { return b(i, c) ? with_bit(with_bit(i, x, b(i, y)), y, b(i, x)) : i; }};
+            [=](std::span<Complex> state) { controlled_swap(state, c, x, y); }};
 }
 
 PermutationCase swap(std::uint64_t x, std::uint64_t y) {
-    return {"swap_" + std::to_string(x) + std::to_string(y),
-            [=](DensityMatrix& rho) { dm_apply_swap(rho, x, y); },
-            [=](std::uint64_t i) { return with_bit(with_bit(i, x, b(i, y)), y, b(i, x)); }};
+    return {"swap_" + std::to_string(x) + std::to_string(y), [=](DensityMatrix& rho) { dm_apply_swap(rho, x, y); },
+            [=](std::span<Complex> state) { swap_qubits(state, x, y); }};
 }
 
 class DensityMatrixPermutationTest : public ::testing::TestWithParam<PermutationCase> {};
 
-TEST_P(DensityMatrixPermutationTest, TakesEachEntryFromThePermutedIndices) {
+TEST_P(DensityMatrixPermutationTest, ConjugatesByTheNativeExchange) {
     const PermutationCase& p = GetParam();
+    std::vector<Complex> pi(std::size_t{1} << kQubits);
+    for (std::size_t i = 0; i < pi.size(); ++i) pi[i] = Complex{static_cast<double>(i), 0.0};
+    p.native(pi);
     DensityMatrix rho = random_rho(11);
     const DensityMatrix before = rho;
     p.apply(rho);
-    for (std::uint64_t r = 0; r < rho.dim; ++r)
-        for (std::uint64_t c = 0; c < rho.dim; ++c)
-            EXPECT_EQ(rho.at(r, c), before.at(p.pi(r), p.pi(c))) << "entry " << r << ", " << c;
+    for (std::uint64_t r = 0; r < rho.dim; ++r) {
+        for (std::uint64_t c = 0; c < rho.dim; ++c) {
+            const auto from_r = static_cast<std::uint64_t>(pi[r].re);
+            const auto from_c = static_cast<std::uint64_t>(pi[c].re);
+            EXPECT_EQ(rho.at(r, c), before.at(from_r, from_c)) << "entry " << r << ", " << c;
+        }
+    }
 }
 
-// Repeated qubits included: equal controls act as CX; a target that is also a
-// control, or a CSWAP control that is also exchanged, makes π collapse two
-// indices onto one, and the entries follow π all the same.
+// Repeated qubits included: equal controls act as CX; a CCX target that is also
+// a control and a CSWAP control that is also its first exchanged qubit change
+// nothing; a CSWAP control that is also its second exchanged qubit swaps.
 INSTANTIATE_TEST_SUITE_P(Cases, DensityMatrixPermutationTest,
                          ::testing::Values(ccx(0, 1, 2), ccx(2, 0, 1), ccx(1, 2, 0), ccx(1, 1, 0), ccx(0, 2, 0),
                                            ccx(2, 2, 2), cswap(0, 1, 2), cswap(2, 0, 1), cswap(1, 2, 0),
                                            cswap(0, 1, 1), cswap(1, 1, 2), cswap(2, 0, 2), swap(0, 1),
                                            swap(2, 0), swap(1, 1)),
                          [](const auto& info) { return info.param.name; });
+
+TEST(DensityMatrixTest, RepeatedQubitPermutationKeepsTheTrace) {
+    // Read literally, "flip the target where both controls are 1" with the
+    // target among the controls would map two indices onto one and could empty
+    // the diagonal; the exchange keeps every entry.
+    DensityMatrix rho = DensityMatrix::ground_state(2);
+    rho.at(0, 0) = Complex{0.0, 0.0};
+    rho.at(3, 3) = Complex{1.0, 0.0};
+    dm_apply_ccx(rho, 1, 0, 1);
+    EXPECT_EQ(dm_probabilities(rho), (std::vector<double>{0.0, 0.0, 0.0, 1.0}));
+}
 
 }  // namespace
 }  // namespace palvek

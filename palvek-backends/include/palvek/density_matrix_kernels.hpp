@@ -35,9 +35,11 @@ void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_
 // SWAP as three controlled-X passes: (q0 → q1), (q1 → q0), (q0 → q1).
 void dm_apply_swap(DensityMatrix& rho, std::uint64_t q0, std::uint64_t q1);
 
-// The basis permutations π of CCX (flip `target` where both controls are 1) and
-// CSWAP (exchange bits a and b where `control` is 1): entry (r, c) becomes the
-// old entry (π(r), π(c)).
+// The basis permutations π of CCX (flip `target` where both controls are 1 and
+// it is 0, and back) and CSWAP (where `control` is 1, exchange the indices with
+// bits (a, b) = (0, 1) and (1, 0)): entry (r, c) becomes the old entry
+// (π(r), π(c)). π pairs exactly the amplitudes the native backend exchanges, so
+// with a repeated qubit π stays a permutation and the trace is kept.
 void dm_apply_ccx(DensityMatrix& rho, std::uint64_t control0, std::uint64_t control1, std::uint64_t target);
 void dm_apply_cswap(DensityMatrix& rho, std::uint64_t control, std::uint64_t a, std::uint64_t b);
 
