@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include "palvek/common_gate_matrices.hpp"
@@ -87,8 +88,8 @@ void store_block(Complex* top, Complex* bottom, std::uint64_t s, std::uint64_t m
 }
 
 // Block columns of one gate, listed once per gate on the stack: at most half of
-// the 2^12 columns of the largest matrix.
-constexpr std::size_t kMaxBlockColumns = 2048;
+// the columns of the largest matrix.
+constexpr std::size_t kMaxBlockColumns = std::size_t{1} << (kDensityMatrixMaxQubits - 1);
 
 struct ColumnList {
     std::array<std::uint32_t, kMaxBlockColumns> index;
@@ -96,6 +97,7 @@ struct ColumnList {
 };
 
 void list_columns(std::uint64_t dim, const FixedBits& columns, ColumnList& list) {
+    if (dim / 2 > kMaxBlockColumns) throw std::length_error("density matrix above the qubit limit");
     list.size = 0;
     for_each_index(columns, dim, [&](std::uint64_t s) { list.index[list.size++] = static_cast<std::uint32_t>(s); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "palvek/backend.hpp"
+#include "palvek/density_matrix_kernels.hpp"
 
 namespace palvek {
 
@@ -13,7 +14,7 @@ public:
 
 protected:
     std::string_view limit_prefix() const override { return "density-matrix"; }
-    std::uint64_t qubit_limit() const override { return 12; }
+    std::uint64_t qubit_limit() const override { return kDensityMatrixMaxQubits; }
     BackendOutput simulate(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed) const override;
 };
 

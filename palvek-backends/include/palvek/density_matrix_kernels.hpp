@@ -8,6 +8,9 @@
 
 namespace palvek {
 
+// The largest density matrix simulated: 2^12 × 2^12 entries, 256 MiB.
+inline constexpr std::uint64_t kDensityMatrixMaxQubits = 12;
+
 // A dim × dim density matrix, row-major: entry (r, c) is element r·dim + c.
 // Qubit q is bit q of both the row and the column index.
 struct DensityMatrix {
