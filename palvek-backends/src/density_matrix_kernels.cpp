@@ -32,20 +32,20 @@ template <class V>
 using Matrix2V = std::array<CplxV<V>, 4>;
 
 template <class V>
-Matrix2V<V> broadcast(const Mat2& u) {
+[[gnu::always_inline]] inline Matrix2V<V> broadcast(const Mat2& u) {
     return broadcast<V>(std::array<Complex, 4>{u.m00, u.m01, u.m10, u.m11});
 }
 
 // U·B: entry jk = u_j0·b_0k + u_j1·b_1k.
 template <class V>
-Block<V> left_multiply(const Matrix2V<V>& u, const Block<V>& b) {
+[[gnu::always_inline]] inline Block<V> left_multiply(const Matrix2V<V>& u, const Block<V>& b) {
     return {add(mul(u[0], b.b00), mul(u[1], b.b10)), add(mul(u[0], b.b01), mul(u[1], b.b11)),
             add(mul(u[2], b.b00), mul(u[3], b.b10)), add(mul(u[2], b.b01), mul(u[3], b.b11))};
 }
 
 // B·U†: entry jk = b_j0·conj(u_k0) + b_j1·conj(u_k1).
 template <class V>
-Block<V> right_multiply_adjoint(const Block<V>& b, const Matrix2V<V>& u) {
+[[gnu::always_inline]] inline Block<V> right_multiply_adjoint(const Block<V>& b, const Matrix2V<V>& u) {
     return {add(mul_conj(b.b00, u[0]), mul_conj(b.b01, u[1])), add(mul_conj(b.b00, u[2]), mul_conj(b.b01, u[3])),
             add(mul_conj(b.b10, u[0]), mul_conj(b.b11, u[1])), add(mul_conj(b.b10, u[2]), mul_conj(b.b11, u[3]))};
 }
@@ -55,77 +55,138 @@ Block<V> right_multiply_adjoint(const Block<V>& b, const Matrix2V<V>& u) {
 enum class Side { Both, Left, Right };
 
 template <Side side, class V>
-Block<V> transform(const Block<V>& b, const Matrix2V<V>& u) {
+[[gnu::always_inline]] inline Block<V> transform(const Block<V>& b, const Matrix2V<V>& u) {
     if constexpr (side == Side::Both) return right_multiply_adjoint(left_multiply(u, b), u);
     if constexpr (side == Side::Left) return left_multiply(u, b);
     if constexpr (side == Side::Right) return right_multiply_adjoint(b, u);
 }
 
-// The blocks at columns s and t of the rows top and bottom, as two lanes.
-Block<Lanes2> load_blocks(const Complex* top, const Complex* bottom, std::uint64_t s, std::uint64_t t,
-                          std::uint64_t m) {
-    return {load2(top + s, top + t), load2(top + s + m, top + t + m), load2(bottom + s, bottom + t),
-            load2(bottom + s + m, bottom + t + m)};
-}
+// Indices of block rows or block columns of one gate, listed once per gate on
+// the stack: at most half of the rows of the largest matrix.
+constexpr std::size_t kMaxListed = std::size_t{1} << (kDensityMatrixMaxQubits - 1);
 
-void store_blocks(Complex* top, Complex* bottom, std::uint64_t s, std::uint64_t t, std::uint64_t m,
-                  const Block<Lanes2>& b) {
-    store2(top + s, top + t, b.b00);
-    store2(top + s + m, top + t + m, b.b01);
-    store2(bottom + s, bottom + t, b.b10);
-    store2(bottom + s + m, bottom + t + m, b.b11);
-}
-
-Block<double> load_block(const Complex* top, const Complex* bottom, std::uint64_t s, std::uint64_t m) {
-    return {load1(top + s), load1(top + s + m), load1(bottom + s), load1(bottom + s + m)};
-}
-
-void store_block(Complex* top, Complex* bottom, std::uint64_t s, std::uint64_t m, const Block<double>& b) {
-    store1(top + s, b.b00);
-    store1(top + s + m, b.b01);
-    store1(bottom + s, b.b10);
-    store1(bottom + s + m, b.b11);
-}
-
-// Block columns of one gate, listed once per gate on the stack: at most half of
-// the columns of the largest matrix.
-constexpr std::size_t kMaxBlockColumns = std::size_t{1} << (kDensityMatrixMaxQubits - 1);
-
-struct ColumnList {
-    std::array<std::uint32_t, kMaxBlockColumns> index;
+struct IndexList {
+    std::array<std::uint32_t, kMaxListed> index;
     std::size_t size = 0;
 };
 
-void list_columns(std::uint64_t dim, const FixedBits& columns, ColumnList& list) {
-    if (dim / 2 > kMaxBlockColumns) throw std::length_error("density matrix above the qubit limit");
+void list_indices(std::uint64_t dim, const FixedBits& set, IndexList& list) {
+    if (dim / 2 > kMaxListed) throw std::length_error("density matrix above the qubit limit");
     list.size = 0;
-    for_each_index(columns, dim, [&](std::uint64_t s) { list.index[list.size++] = static_cast<std::uint32_t>(s); });
+    for_each_index(set, dim, [&](std::uint64_t i) { list.index[list.size++] = static_cast<std::uint32_t>(i); });
 }
 
-// Transforms every block whose rows match `rows` and whose columns match
-// `columns`; both patterns fix the block bit m to 0. Blocks go through the
-// two-lane path in pairs of consecutive block columns.
+// The entries at column offset `offset` from the listed columns, one per lane.
+template <class V>
+CplxV<V> load_lanes(const Complex* row, const std::uint32_t* cols, std::uint64_t offset);
+template <class V>
+void store_lanes(Complex* row, const std::uint32_t* cols, std::uint64_t offset, const CplxV<V>& v);
+
+template <>
+[[gnu::always_inline]] inline CplxV<double> load_lanes(const Complex* row, const std::uint32_t* cols,
+                                                       std::uint64_t offset) {
+    return load1(row + cols[0] + offset);
+}
+template <>
+[[gnu::always_inline]] inline void store_lanes(Complex* row, const std::uint32_t* cols, std::uint64_t offset,
+                                               const CplxV<double>& v) {
+    store1(row + cols[0] + offset, v);
+}
+template <>
+[[gnu::always_inline]] inline CplxV<Lanes2> load_lanes(const Complex* row, const std::uint32_t* cols,
+                                                       std::uint64_t offset) {
+    return load2(row + cols[0] + offset, row + cols[1] + offset);
+}
+template <>
+[[gnu::always_inline]] inline void store_lanes(Complex* row, const std::uint32_t* cols, std::uint64_t offset,
+                                               const CplxV<Lanes2>& v) {
+    store2(row + cols[0] + offset, row + cols[1] + offset, v);
+}
+template <>
+[[gnu::always_inline]] inline CplxV<Lanes4> load_lanes(const Complex* row,
+                                                                          const std::uint32_t* cols,
+                                                                          std::uint64_t offset) {
+    return load4(row + cols[0] + offset, row + cols[1] + offset, row + cols[2] + offset, row + cols[3] + offset);
+}
+template <>
+[[gnu::always_inline]] inline void store_lanes(Complex* row, const std::uint32_t* cols,
+                                                                  std::uint64_t offset, const CplxV<Lanes4>& v) {
+    store4(row + cols[0] + offset, row + cols[1] + offset, row + cols[2] + offset, row + cols[3] + offset, v);
+}
+
+template <class V>
+constexpr std::size_t kLanes = sizeof(V) / sizeof(double);
+
+// GCC 12 reports the four-lane block as possibly uninitialised while it is
+// still analysing these helpers outside the AVX function they are inlined into.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Transforms the blocks of rows (top, bottom) at the listed columns from j on,
+// kLanes<V> blocks at a time; returns where it stopped.
+template <Side side, class V>
+[[gnu::always_inline]] inline std::size_t transform_columns(Complex* top, Complex* bottom, const IndexList& cols,
+                                                            std::size_t j, std::uint64_t m, const Matrix2V<V>& u) {
+    for (; j + kLanes<V> <= cols.size; j += kLanes<V>) {
+        const std::uint32_t* c = &cols.index[j];
+        const Block<V> b{load_lanes<V>(top, c, 0), load_lanes<V>(top, c, m), load_lanes<V>(bottom, c, 0),
+                         load_lanes<V>(bottom, c, m)};
+        const Block<V> t = transform<side>(b, u);
+        store_lanes<V>(top, c, 0, t.b00);
+        store_lanes<V>(top, c, m, t.b01);
+        store_lanes<V>(bottom, c, 0, t.b10);
+        store_lanes<V>(bottom, c, m, t.b11);
+    }
+    return j;
+}
+
+#pragma GCC diagnostic pop
+
+// Every listed row pair (r, r + m) at every listed column, as many blocks at a
+// time as the widest lane type allows, the rest two at a time and then singly.
+// Plain loops, no lambdas: a lambda would not inherit the AVX target.
+template <Side side, class Wide>
+[[gnu::always_inline]] inline void transform_listed(DensityMatrix& rho, std::uint64_t m, const IndexList& rows,
+                                                    const IndexList& cols, const Mat2& u) {
+    const Matrix2V<Wide> uw = broadcast<Wide>(u);
+    const Matrix2V<Lanes2> u2 = broadcast<Lanes2>(u);
+    const Matrix2V<double> u1 = broadcast<double>(u);
+    for (std::size_t i = 0; i < rows.size; ++i) {
+        Complex* top = rho.row(rows.index[i]);
+        Complex* bottom = rho.row(rows.index[i] + m);
+        std::size_t j = transform_columns<side, Wide>(top, bottom, cols, 0, m, uw);
+        j = transform_columns<side, Lanes2>(top, bottom, cols, j, m, u2);
+        transform_columns<side, double>(top, bottom, cols, j, m, u1);
+    }
+}
+
+template <Side side>
+[[gnu::target("avx")]] void transform_listed_avx(DensityMatrix& rho, std::uint64_t m, const IndexList& rows,
+                                                 const IndexList& cols, const Mat2& u) {
+    transform_listed<side, Lanes4>(rho, m, rows, cols, u);
+}
+
+template <Side side>
+void transform_listed_sse2(DensityMatrix& rho, std::uint64_t m, const IndexList& rows, const IndexList& cols,
+                           const Mat2& u) {
+    transform_listed<side, Lanes2>(rho, m, rows, cols, u);
+}
+
+// Transforms every block whose rows lie in `rows` and whose columns lie in
+// `columns`; both sets fix the block bit m to 0. Four lanes where the processor
+// has AVX, two otherwise; the rounding is the same either way.
 template <Side side>
 void transform_blocks(DensityMatrix& rho, std::uint64_t m, const FixedBits& rows, const FixedBits& columns,
                       const Mat2& u) {
-    const Matrix2V<double> u1 = broadcast<double>(u);
-    const Matrix2V<Lanes2> u2 = broadcast<Lanes2>(u);
-    ColumnList cols;
-    list_columns(rho.dim, columns, cols);
-    for_each_index(rows, rho.dim, [&](std::uint64_t r) {
-        Complex* top = rho.row(r);
-        Complex* bottom = rho.row(r + m);
-        std::size_t j = 0;
-        for (; j + 2 <= cols.size; j += 2) {
-            const std::uint64_t s = cols.index[j];
-            const std::uint64_t t = cols.index[j + 1];
-            store_blocks(top, bottom, s, t, m, transform<side>(load_blocks(top, bottom, s, t, m), u2));
-        }
-        for (; j < cols.size; ++j) {
-            const std::uint64_t s = cols.index[j];
-            store_block(top, bottom, s, m, transform<side>(load_block(top, bottom, s, m), u1));
-        }
-    });
+    IndexList row_list;
+    IndexList column_list;
+    list_indices(rho.dim, rows, row_list);
+    list_indices(rho.dim, columns, column_list);
+    if (__builtin_cpu_supports("avx")) {
+        transform_listed_avx<side>(rho, m, row_list, column_list, u);
+    } else {
+        transform_listed_sse2<side>(rho, m, row_list, column_list, u);
+    }
 }
 
 // ρ(r, c) → ρ(π(r), π(c)) for the involution π that exchanges every index of
