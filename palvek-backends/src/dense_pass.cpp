@@ -8,74 +8,92 @@
 namespace palvek {
 namespace {
 
+// One dense pass: the matrix in every lane width, the bits each local index
+// sets, and the state.
 template <std::size_t Size>
-struct Group {
+struct DensePass {
     std::array<std::uint64_t, Size> offsets;  // offsets[r]: the bits local index r sets
-    FixedBits bases;                          // the indices with every operand bit 0
+    std::array<CplxV<double>, Size * Size> m1;
+    std::array<CplxV<Lanes2>, Size * Size> m2;
+    std::array<Complex, Size * Size> matrix;
+    Complex* amp;
 };
 
-template <std::size_t Operands>
-Group<(1u << Operands)> group_of(const std::array<std::uint64_t, Operands>& qubits) {
-    constexpr std::size_t size = std::size_t{1} << Operands;
-    Group<size> g{};
-    for (std::size_t j = 0; j < Operands; ++j) {
-        const std::uint64_t b = std::uint64_t{1} << qubits[j];
-        g.bases.fix(qubits[j], false);
-        for (std::size_t r = 0; r < size; ++r) {
-            if ((r >> (Operands - 1 - j)) & 1u) g.offsets[r] |= b;  // the first operand is the top bit
-        }
-    }
-    return g;
-}
+// Group bases are handed over in batches, listed on the stack.
+constexpr std::size_t kBatch = 256;
 
 // Row r of M·x, summed from +0 in column order.
 template <class V, std::size_t Size>
-CplxV<V> row_product(const std::array<CplxV<V>, Size * Size>& m, std::size_t r, const std::array<CplxV<V>, Size>& x) {
+[[gnu::always_inline]] inline CplxV<V> row_product(const std::array<CplxV<V>, Size * Size>& m, std::size_t r,
+                                                   const std::array<CplxV<V>, Size>& x) {
     CplxV<V> sum{V{} + 0.0, V{} + 0.0};
     for (std::size_t c = 0; c < Size; ++c) sum = add(sum, mul(m[r * Size + c], x[c]));
     return sum;
+}
+
+// Applies the matrix to the groups of bases[j..n), kLanes<V> groups at a time;
+// returns where it stopped. Within a group all reads come first, then the rows
+// are stored in order, so with a repeated operand the last row written to a
+// shared place is the one that stays.
+template <class V, std::size_t Size>
+[[gnu::always_inline]] inline std::size_t apply_groups(const DensePass<Size>& pass,
+                                                       const std::array<CplxV<V>, Size * Size>& m,
+                                                       const std::uint64_t* bases, std::size_t j, std::size_t n) {
+    for (; j + kLanes<V> <= n; j += kLanes<V>) {
+        std::array<CplxV<V>, Size> x;
+        for (std::size_t c = 0; c < Size; ++c) x[c] = load_lanes<V>(pass.amp, bases + j, pass.offsets[c]);
+        for (std::size_t r = 0; r < Size; ++r) {
+            store_lanes<V>(pass.amp, bases + j, pass.offsets[r], row_product<V, Size>(m, r, x));
+        }
+    }
+    return j;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"  // see density_matrix_kernels.cpp
+
+template <std::size_t Size>
+[[gnu::target("avx")]] void apply_batch_avx(const DensePass<Size>& pass, const std::uint64_t* bases, std::size_t n) {
+    const auto m4 = broadcast<Lanes4>(pass.matrix);
+    std::size_t j = apply_groups<Lanes4, Size>(pass, m4, bases, 0, n);
+    j = apply_groups<Lanes2, Size>(pass, pass.m2, bases, j, n);
+    apply_groups<double, Size>(pass, pass.m1, bases, j, n);
+}
+
+#pragma GCC diagnostic pop
+
+template <std::size_t Size>
+void apply_batch_sse2(const DensePass<Size>& pass, const std::uint64_t* bases, std::size_t n) {
+    const std::size_t j = apply_groups<Lanes2, Size>(pass, pass.m2, bases, 0, n);
+    apply_groups<double, Size>(pass, pass.m1, bases, j, n);
 }
 
 template <std::size_t Operands>
 void apply_dense(std::span<Complex> state, const std::array<std::uint64_t, Operands>& qubits,
                  const std::array<Complex, (1u << Operands) * (1u << Operands)>& matrix) {
     constexpr std::size_t size = std::size_t{1} << Operands;
-    const Group<size> g = group_of(qubits);
-    const auto m1 = broadcast<double>(matrix);
-    const auto m2 = broadcast<Lanes2>(matrix);
-    Complex* amp = state.data();
-    // Within a group all reads come first, then the rows are stored in order,
-    // so with a repeated operand the last row written to a shared place stays.
-    const auto one = [&](std::uint64_t a) {
-        std::array<CplxV<double>, size> x;
-        for (std::size_t c = 0; c < size; ++c) x[c] = load1(amp + (a | g.offsets[c]));
-        for (std::size_t r = 0; r < size; ++r) store1(amp + (a | g.offsets[r]), row_product<double, size>(m1, r, x));
-    };
-    // Two groups at a time, one per lane.
-    const auto two = [&](std::uint64_t a, std::uint64_t b) {
-        std::array<CplxV<Lanes2>, size> x;
-        for (std::size_t c = 0; c < size; ++c) x[c] = load2(amp + (a | g.offsets[c]), amp + (b | g.offsets[c]));
+    DensePass<size> pass{{}, broadcast<double>(matrix), broadcast<Lanes2>(matrix), matrix, state.data()};
+    FixedBits bases;  // the indices with every operand bit 0
+    for (std::size_t j = 0; j < Operands; ++j) {
+        const std::uint64_t b = std::uint64_t{1} << qubits[j];
+        bases.fix(qubits[j], false);
         for (std::size_t r = 0; r < size; ++r) {
-            store2(amp + (a | g.offsets[r]), amp + (b | g.offsets[r]), row_product<Lanes2, size>(m2, r, x));
+            if ((r >> (Operands - 1 - j)) & 1u) pass.offsets[r] |= b;  // the first operand is the top bit
         }
-    };
-    // Runs of bases are either even in length or single (an operand is qubit
-    // 0); single bases are paired across runs.
-    constexpr std::uint64_t kNone = ~std::uint64_t{0};  // no state is that long
-    std::uint64_t waiting = kNone;
-    g.bases.for_each_run(state.size(), [&](std::uint64_t first, std::uint64_t length) {
-        if (length == 1) {
-            if (waiting != kNone) {
-                two(waiting, first);
-                waiting = kNone;
-            } else {
-                waiting = first;
+    }
+    const auto apply_batch = has_avx() ? apply_batch_avx<size> : apply_batch_sse2<size>;
+    std::array<std::uint64_t, kBatch> batch;
+    std::size_t n = 0;
+    bases.for_each_run(state.size(), [&](std::uint64_t first, std::uint64_t length) {
+        for (std::uint64_t k = 0; k < length; ++k) {
+            batch[n++] = first + k;
+            if (n == kBatch) {
+                apply_batch(pass, batch.data(), n);
+                n = 0;
             }
-            return;
         }
-        for (std::uint64_t k = 0; k < length; k += 2) two(first + k, first + k + 1);
     });
-    if (waiting != kNone) one(waiting);
+    apply_batch(pass, batch.data(), n);
 }
 
 }  // namespace

@@ -76,47 +76,6 @@ void list_indices(std::uint64_t dim, const FixedBits& set, IndexList& list) {
     for_each_index(set, dim, [&](std::uint64_t i) { list.index[list.size++] = static_cast<std::uint32_t>(i); });
 }
 
-// The entries at column offset `offset` from the listed columns, one per lane.
-template <class V>
-CplxV<V> load_lanes(const Complex* row, const std::uint32_t* cols, std::uint64_t offset);
-template <class V>
-void store_lanes(Complex* row, const std::uint32_t* cols, std::uint64_t offset, const CplxV<V>& v);
-
-template <>
-[[gnu::always_inline]] inline CplxV<double> load_lanes(const Complex* row, const std::uint32_t* cols,
-                                                       std::uint64_t offset) {
-    return load1(row + cols[0] + offset);
-}
-template <>
-[[gnu::always_inline]] inline void store_lanes(Complex* row, const std::uint32_t* cols, std::uint64_t offset,
-                                               const CplxV<double>& v) {
-    store1(row + cols[0] + offset, v);
-}
-template <>
-[[gnu::always_inline]] inline CplxV<Lanes2> load_lanes(const Complex* row, const std::uint32_t* cols,
-                                                       std::uint64_t offset) {
-    return load2(row + cols[0] + offset, row + cols[1] + offset);
-}
-template <>
-[[gnu::always_inline]] inline void store_lanes(Complex* row, const std::uint32_t* cols, std::uint64_t offset,
-                                               const CplxV<Lanes2>& v) {
-    store2(row + cols[0] + offset, row + cols[1] + offset, v);
-}
-template <>
-[[gnu::always_inline]] inline CplxV<Lanes4> load_lanes(const Complex* row,
-                                                                          const std::uint32_t* cols,
-                                                                          std::uint64_t offset) {
-    return load4(row + cols[0] + offset, row + cols[1] + offset, row + cols[2] + offset, row + cols[3] + offset);
-}
-template <>
-[[gnu::always_inline]] inline void store_lanes(Complex* row, const std::uint32_t* cols,
-                                                                  std::uint64_t offset, const CplxV<Lanes4>& v) {
-    store4(row + cols[0] + offset, row + cols[1] + offset, row + cols[2] + offset, row + cols[3] + offset, v);
-}
-
-template <class V>
-constexpr std::size_t kLanes = sizeof(V) / sizeof(double);
-
 // GCC 12 reports the four-lane block as possibly uninitialised while it is
 // still analysing these helpers outside the AVX function they are inlined into.
 #pragma GCC diagnostic push
@@ -182,7 +141,7 @@ void transform_blocks(DensityMatrix& rho, std::uint64_t m, const FixedBits& rows
     IndexList column_list;
     list_indices(rho.dim, rows, row_list);
     list_indices(rho.dim, columns, column_list);
-    if (__builtin_cpu_supports("avx")) {
+    if (has_avx()) {
         transform_listed_avx<side>(rho, m, row_list, column_list, u);
     } else {
         transform_listed_sse2<side>(rho, m, row_list, column_list, u);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "palvek/backend.hpp"
 #include "palvek/matrix_types.hpp"
@@ -47,8 +48,11 @@ template <class V, std::size_t N>
     return out;
 }
 
-inline CplxV<double> load1(const Complex* p) { return {p->re, p->im}; }
-inline void store1(Complex* p, const CplxV<double>& v) { *p = Complex{v.re, v.im}; }
+// Gathering one entry per lane: lane l reads data[index[l] | offset]. Kernels
+// list the first index of each group (its operand bits clear) and reach the
+// other members by setting bits, so a repeated operand never leaves the group.
+template <class V>
+constexpr std::size_t kLanes = sizeof(V) / sizeof(double);
 
 namespace lanes_detail {
 using Index2 = std::int64_t __attribute__((vector_size(16)));
@@ -56,33 +60,41 @@ inline constexpr Index2 kEven{0, 2};
 inline constexpr Index2 kOdd{1, 3};
 }  // namespace lanes_detail
 
-// Entries *p (lane 0) and *q (lane 1), split into real and imaginary parts.
-inline CplxV<Lanes2> load2(const Complex* p, const Complex* q) {
-    Lanes2 lo, hi;
-    std::memcpy(&lo, p, sizeof lo);
-    std::memcpy(&hi, q, sizeof hi);
-    return {__builtin_shuffle(lo, hi, lanes_detail::kEven), __builtin_shuffle(lo, hi, lanes_detail::kOdd)};
+template <class V, class Index>
+[[gnu::always_inline]] inline CplxV<V> load_lanes(const Complex* data, const Index* index, std::uint64_t offset) {
+    if constexpr (std::is_same_v<V, double>) {
+        const Complex& a = data[index[0] | offset];
+        return {a.re, a.im};
+    } else if constexpr (std::is_same_v<V, Lanes2>) {
+        Lanes2 lo, hi;
+        std::memcpy(&lo, data + (index[0] | offset), sizeof lo);
+        std::memcpy(&hi, data + (index[1] | offset), sizeof hi);
+        return {__builtin_shuffle(lo, hi, lanes_detail::kEven), __builtin_shuffle(lo, hi, lanes_detail::kOdd)};
+    } else {  // Lanes4: only inside functions built for AVX
+        const Complex& p = data[index[0] | offset];
+        const Complex& q = data[index[1] | offset];
+        const Complex& r = data[index[2] | offset];
+        const Complex& s = data[index[3] | offset];
+        return {Lanes4{p.re, q.re, r.re, s.re}, Lanes4{p.im, q.im, r.im, s.im}};
+    }
 }
 
-inline void store2(Complex* p, Complex* q, const CplxV<Lanes2>& v) {
-    const Lanes2 lo = __builtin_shuffle(v.re, v.im, lanes_detail::kEven);
-    const Lanes2 hi = __builtin_shuffle(v.re, v.im, lanes_detail::kOdd);
-    std::memcpy(static_cast<void*>(p), &lo, sizeof lo);
-    std::memcpy(static_cast<void*>(q), &hi, sizeof hi);
+template <class V, class Index>
+[[gnu::always_inline]] inline void store_lanes(Complex* data, const Index* index, std::uint64_t offset,
+                                               const CplxV<V>& v) {
+    if constexpr (std::is_same_v<V, double>) {
+        data[index[0] | offset] = Complex{v.re, v.im};
+    } else if constexpr (std::is_same_v<V, Lanes2>) {
+        const Lanes2 lo = __builtin_shuffle(v.re, v.im, lanes_detail::kEven);
+        const Lanes2 hi = __builtin_shuffle(v.re, v.im, lanes_detail::kOdd);
+        std::memcpy(static_cast<void*>(data + (index[0] | offset)), &lo, sizeof lo);
+        std::memcpy(static_cast<void*>(data + (index[1] | offset)), &hi, sizeof hi);
+    } else {
+        for (std::size_t l = 0; l < 4; ++l) data[index[l] | offset] = Complex{v.re[l], v.im[l]};
+    }
 }
 
-// Entries *p, *q, *r and *s as four lanes, split into real and imaginary
-// parts. Only for functions built for AVX, which inline these.
-[[gnu::always_inline]] inline CplxV<Lanes4> load4(const Complex* p, const Complex* q, const Complex* r,
-                                                  const Complex* s) {
-    return {Lanes4{p->re, q->re, r->re, s->re}, Lanes4{p->im, q->im, r->im, s->im}};
-}
-
-[[gnu::always_inline]] inline void store4(Complex* p, Complex* q, Complex* r, Complex* s, const CplxV<Lanes4>& v) {
-    *p = Complex{v.re[0], v.im[0]};
-    *q = Complex{v.re[1], v.im[1]};
-    *r = Complex{v.re[2], v.im[2]};
-    *s = Complex{v.re[3], v.im[3]};
-}
+// Whether this processor runs the four-lane paths (built with the AVX target).
+inline bool has_avx() { return __builtin_cpu_supports("avx"); }
 
 }  // namespace palvek
