@@ -7,10 +7,6 @@ import math
 import pytest
 
 import palvantoreth as pv
-
-if not hasattr(pv, "run"):  # the run entry lands separately
-    pytest.skip("palvantoreth.run is not available yet", allow_module_level=True)
-
 from matrix_backend_reference import H, K, quantrs2_run, roqoqo_run, sample_counts
 from random_circuits import build, cases
 

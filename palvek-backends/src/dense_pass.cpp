@@ -84,9 +84,9 @@ void apply_dense(std::span<Complex> state, const std::array<std::uint64_t, Opera
     const auto apply_batch = has_avx() ? apply_batch_avx<size> : apply_batch_sse2<size>;
     std::array<std::uint64_t, kBatch> batch;
     std::size_t n = 0;
-    bases.for_each_run(state.size(), [&](std::uint64_t first, std::uint64_t length) {
+    bases.for_each_run(state.size(), [&](std::uint64_t first, std::uint64_t length, std::uint64_t step) {
         for (std::uint64_t k = 0; k < length; ++k) {
-            batch[n++] = first + k;
+            batch[n++] = first + k * step;
             if (n == kBatch) {
                 apply_batch(pass, batch.data(), n);
                 n = 0;

@@ -17,8 +17,8 @@ constexpr std::uint64_t bit(std::uint64_t q) { return std::uint64_t{1} << q; }
 // Calls visit(i) for every index of the set below dim, in increasing order.
 template <class Visit>
 void for_each_index(const FixedBits& set, std::uint64_t dim, Visit&& visit) {
-    set.for_each_run(dim, [&](std::uint64_t first, std::uint64_t length) {
-        for (std::uint64_t k = 0; k < length; ++k) visit(first + k);
+    set.for_each_run(dim, [&](std::uint64_t first, std::uint64_t length, std::uint64_t step) {
+        for (std::uint64_t k = 0; k < length; ++k) visit(first + k * step);
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace palvek {
@@ -33,15 +35,21 @@ public:
 
     bool empty() const { return contradictory_; }
 
-    // Calls body(first, length) for each run of consecutive indices of the set
-    // below dim, in increasing order. Runs are 2^(lowest fixed position) long,
-    // so a kernel's inner loop is a plain contiguous loop.
+    // Calls body(first, length, step) for each run of indices first,
+    // first + step, ..., first + (length - 1)·step of the set below dim, in
+    // increasing order. A run spans the free bits from the lowest one up to
+    // the next fixed bit, so a kernel's inner loop is a plain (and, unless bit
+    // 0 is fixed, contiguous) loop without tests.
     template <class Body>
     void for_each_run(std::uint64_t dim, Body&& body) const {
         if (contradictory_ || count_ == 0) return;
-        const std::uint64_t run = std::uint64_t{1} << positions_[0];
         const std::uint64_t free_count = dim >> count_;
-        for (std::uint64_t r = 0; r < free_count; r += run) body(deposit(r), run);
+        const unsigned lowest_free = static_cast<unsigned>(std::countr_one(mask_));
+        const std::uint64_t above = mask_ >> lowest_free;
+        const std::uint64_t run_bits = above == 0 ? 64 : static_cast<unsigned>(std::countr_zero(above));
+        const std::uint64_t run = run_bits >= 64 ? free_count : std::min(free_count, std::uint64_t{1} << run_bits);
+        const std::uint64_t step = std::uint64_t{1} << lowest_free;
+        for (std::uint64_t r = 0; r < free_count; r += run) body(deposit(r), run, step);
     }
 
 private:
