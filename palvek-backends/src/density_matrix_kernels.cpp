@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "palvek/common_gate_matrices.hpp"
 #include "palvek/complex_lanes.hpp"
 #include "palvek/density_matrix_kernels.hpp"
 #include "palvek/fixed_bits.hpp"
@@ -189,7 +188,7 @@ void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_
 }
 
 void dm_apply_swap(DensityMatrix& rho, std::uint64_t q0, std::uint64_t q1) {
-    const Mat2 x = matrices::pauli_x();
+    const Mat2 x = gate_matrix(GateKind::X, {});
     dm_apply_controlled(rho, q0, q1, x);
     dm_apply_controlled(rho, q1, q0, x);
     dm_apply_controlled(rho, q0, q1, x);

@@ -1,11 +1,14 @@
 #include "palvek/roqoqo_matrices.hpp"
 
-#include "palvek/common_gate_matrices.hpp"
+#include "palvek/library_matrices.hpp"
 
 namespace palvek {
 namespace {
 
-using namespace matrices;
+using library_matrices::half_angle;
+
+constexpr Complex kZero{0.0, 0.0};
+constexpr Complex kOne{1.0, 0.0};
 
 // Entry (r, c) is entry (c, r) with its imaginary part negated, so the zero
 // imaginary parts of a real entry become -0.
@@ -40,23 +43,15 @@ Matrix4 monomial(const int (&column)[4], const Complex (&value)[4]) {
 Mat2 roqoqo_matrix_1q(GateKind kind, std::span<const double> params) {
     const double h = kInvSqrt2;
     switch (kind) {
-    case GateKind::X: return pauli_x();
-    case GateKind::Y: return pauli_y();
-    case GateKind::Z: return pauli_z();
-    case GateKind::H: return hadamard(kInvSqrt2Below);
-    case GateKind::S: return s_gate();
-    case GateKind::Sdg: return sdg_gate();
-    case GateKind::T: return t_gate();
-    case GateKind::Tdg: return conjugate_transpose(t_gate());
+    case GateKind::H: return library_matrices::hadamard();
+    case GateKind::Tdg: return conjugate_transpose(gate_matrix(GateKind::T, params));
     // √X as the rotation RX(π/2): every magnitude is the constant h.
     case GateKind::SX: return {Complex{h, 0.0}, Complex{0.0, -h}, Complex{0.0, -h}, Complex{h, 0.0}};
     case GateKind::SXdg: return {Complex{h, 0.0}, Complex{0.0, h}, Complex{0.0, h}, Complex{h, 0.0}};
-    case GateKind::RX: return rx(params[0]);
-    case GateKind::RY: return ry(params[0]);
+    case GateKind::RY: return library_matrices::ry(params[0]);
     case GateKind::RZ: return rz(params[0]);
-    case GateKind::P: return phase(params[0]);
-    case GateKind::U: return u_matrix(params[0], params[1], params[2]);
-    default: return identity();
+    // X, Y, Z, S, Sdg, T, RX, P and U: the reference values.
+    default: return gate_matrix(kind, params);
     }
 }
 
@@ -79,13 +74,12 @@ Matrix8 roqoqo_matrix_ccx() {
 
 Mat2 roqoqo_controlled_target(GateKind kind, std::span<const double> params) {
     switch (kind) {
-    case GateKind::CH: return hadamard(kInvSqrt2Below);
-    case GateKind::CSX: return sx_halves();
-    case GateKind::CRX: return rx(params[0]);
-    case GateKind::CRY: return ry(params[0]);
+    case GateKind::CH: return library_matrices::hadamard();
+    case GateKind::CRY: return library_matrices::ry(params[0]);
     case GateKind::CRZ: return rz(params[0]);
-    case GateKind::CU: return u_matrix(params[0], params[1], params[2]);
-    default: return identity();
+    case GateKind::CU: return u_matrix(params[0], params[1], params[2]);  // γ is not read
+    // CSX (the reference √X, not this backend's own) and CRX: the reference values.
+    default: return gate_matrix(kind, params);
     }
 }
 
