@@ -132,14 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
         Mat2Case{"CU_ignores_gamma", quantrs2_target, GateKind::CU, {theta, 0.25, 0.5, 2.0}, kU}),
     [](const auto& info) { return info.param.name; });
 
-TEST(Quantrs2MatrixTest, ReversedRzEqualsStandardRzOfTheNegatedAngle) {
-    for (double angle : {0.3, -1.7, 3.0, 1e-9}) {
-        const Mat2 reversed = quantrs2_matrix_1q(GateKind::RZ, std::vector<double>{angle});
-        const double half = -angle / 2;  // the standard RZ(-θ) upper left phase is e^{-i(-θ)/2}
-        EXPECT_EQ(reversed.m00.re, std::cos(-half));
-        EXPECT_EQ(reversed.m00.im, std::sin(-half));
-        EXPECT_EQ(reversed.m11.re, std::cos(half));
-        EXPECT_EQ(reversed.m11.im, std::sin(half));
+TEST(Quantrs2MatrixTest, ReversedRzIsTheReferenceRzOfTheNegatedAngleBitForBit) {
+    for (double angle : {0.3, -1.7, 3.0, 1e-9, 0.0, -0.0}) {
+        const Mat2 reference = gate_matrix(GateKind::RZ, std::vector<double>{-angle});
+        expect_same_bits(quantrs2_matrix_1q(GateKind::RZ, std::vector<double>{angle}),
+                         {reference.m00, reference.m01, reference.m10, reference.m11});
     }
 }
 
