@@ -40,7 +40,7 @@ def test_bell_state_survives_hadamard_on_both_qubits():
     c.h(1)
     p = pv.run(c, backend="dm").probabilities
     assert p[0] == pytest.approx(0.5) and p[3] == pytest.approx(0.5)
-    assert p[1] == pytest.approx(0.0, abs=1e-15) and p[2] == pytest.approx(0.0, abs=1e-15)
+    assert p[1] == 0.0 and p[2] == 0.0
 
 
 def test_phases_never_reach_the_output():

@@ -61,7 +61,7 @@ TEST(DensityMatrixTest, BellStateIsUnchangedByHadamardOnBothQubits) {
     const std::vector<Complex> amplitudes = sqrt_statevector(dm_probabilities(rho));
     const double half = std::sqrt(0.5);
     for (std::uint64_t i : {0, 3}) EXPECT_NEAR(amplitudes[i].re, half, 1e-15);
-    for (std::uint64_t i : {1, 2}) EXPECT_NEAR(amplitudes[i].re, 0.0, 1e-7);
+    for (std::uint64_t i : {1, 2}) EXPECT_EQ(amplitudes[i].re, 0.0);
 }
 
 TEST(DensityMatrixTest, ProbabilitiesReadNegativeZeroAndNanAsPositiveZero) {
