@@ -6,7 +6,9 @@ native backend, and prints the time per gate beside the time of one bytearray
 copy of the state's size (16 bytes per amplitude), measured in the same run,
 with their ratio. The time per gate leaves out the fixed cost of a run (state
 allocation and result conversion), measured with an empty circuit. Then the
-noisy backend's shots per second at 12 qubits.
+same for the density-matrix backend at 10 and 12 qubits, against a copy of the
+density matrix's size (16 bytes per entry, 4^n entries), and the noisy
+backend's shots per second at 12 qubits.
 
 Target: a one-qubit gate at 22 qubits within 1.5 state-sized copies.
 """
@@ -68,9 +70,9 @@ def copy_time(num_bytes):
     return best_time(lambda: bytearray(state_sized), repeats=5)
 
 
-def time_per_gate(circuit, n, backend):
-    fixed = best_time(lambda: pv.run(pv.Circuit(n), backend=backend))
-    total = best_time(lambda: pv.run(circuit, backend=backend))
+def time_per_gate(circuit, n, backend, repeats=REPEATS):
+    fixed = best_time(lambda: pv.run(pv.Circuit(n), backend=backend), repeats)
+    total = best_time(lambda: pv.run(circuit, backend=backend), repeats)
     return (total - fixed) / len(circuit)
 
 
@@ -84,6 +86,15 @@ def statevector_rows():
                   f"  {per_gate / copy:5.2f}")
 
 
+def density_matrix_rows():
+    for n in (10, 12):
+        copy = copy_time(16 << (2 * n))
+        for label, circuit in (("layered", layered_circuit(n)), ("one-qubit", one_qubit_circuit(n))):
+            per_gate = time_per_gate(circuit, n, "density-matrix", repeats=2)
+            print(f"dm       {n:6d}  {label:13s}  {len(circuit):5d}  {per_gate * 1e3:13.3f}  {copy * 1e3:9.3f}"
+                  f"  {per_gate / copy:5.2f}")
+
+
 def noisy_rows(n=12, shots=200):
     circuit = layered_circuit(n)
     elapsed = best_time(lambda: pv.run(circuit, shots=shots, backend="noisy"), repeats=2)
@@ -92,4 +103,5 @@ def noisy_rows(n=12, shots=200):
 
 if __name__ == "__main__":
     statevector_rows()
+    density_matrix_rows()
     noisy_rows()

@@ -62,7 +62,7 @@ def test_default_seed_is_the_module_constant():
     assert pv.run(bell(), 500).counts != pv.run(bell(), 500, 1).counts
 
 
-@pytest.mark.parametrize("name, alias", [("statevector", "native")])
+@pytest.mark.parametrize("name, alias", [("statevector", "native"), ("density-matrix", "dm")])
 def test_aliases_give_the_same_result(name, alias):
     assert outcome(pv.run(bell(), 100, 3, name)) == outcome(pv.run(bell(), 100, 3, alias))
 
