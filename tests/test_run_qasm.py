@@ -123,3 +123,13 @@ def test_signature_and_docstring():
     assert "    amplitude_damping (float | None): T1 amplitude damping rate \u03b3 per gate step.\n" in doc
     assert "\nReturns:\n    RunResult\n\nExample::\n" in doc
     assert "palvek.run_qasm(" in doc and "shots=1024" in doc
+
+
+@pytest.mark.parametrize("backend", ["statevector", "native", "roqoqo", "quantrs2", "density-matrix", "dm", "noisy"])
+def test_every_backend_name_runs_as_run_does(backend):
+    source = HEADER + "qreg q[2]; h q[0]; cx q[0], q[1]; rz(0.3) q[1];"
+    built = circuit(2, ("h", 0), ("cx", 0, 1), ("rz", 0.3, 1))
+    result = pv.run_qasm(source, shots=64, seed=3, backend=backend)
+    expected = pv.run(built, shots=64, seed=3, backend=backend)
+    assert result.statevector == expected.statevector
+    assert result.counts == expected.counts
