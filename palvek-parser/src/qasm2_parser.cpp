@@ -59,8 +59,9 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : lexer_(text) { advance(); }
 
-    // The whole text is tokenized before any statement counts: a lexical
-    // fault anywhere is the result even when a statement before it fails.
+    // A lexical fault anywhere in the text is the result, also when a
+    // statement before it fails: the rest of the text is still tokenized to
+    // find one. A text without any token is a SourceError too.
     Read<Program> program() {
         if (fault_) return fail(ReaderError::SourceError);
         if (at_end()) return fail(ReaderError::SourceError);
