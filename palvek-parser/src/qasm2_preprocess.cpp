@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <optional>
 #include <system_error>
 
@@ -38,19 +39,32 @@ struct IncludeMatch {
     std::string_view file_name;
 };
 
-// Matches `include`, optional whitespace, `"name";` at `pos`. The name runs
-// to the last `";` on the line of its opening quote.
-std::optional<IncludeMatch> match_include(std::string_view text, std::size_t pos) {
-    std::size_t quote = skip_white_space(text, pos + kIncludeWord.size());
-    if (quote >= text.size() || text[quote] != '"') return std::nullopt;
-    const std::size_t name_begin = quote + 1;
-    std::size_t line_end = text.find('\n', name_begin);
-    if (line_end == std::string_view::npos) line_end = text.size();
-    const std::string_view line = text.substr(name_begin, line_end - name_begin);
-    const std::size_t closing = line.rfind("\";");
-    if (closing == std::string_view::npos) return std::nullopt;
-    return IncludeMatch{name_begin + closing + 2, line.substr(0, closing)};
-}
+// Finds include statements. The file name runs from the opening quote to the
+// last `";` on the quote's line; that position is found once per line, so a
+// line full of `include"` costs one pass, not one per occurrence.
+class IncludeFinder {
+public:
+    explicit IncludeFinder(std::string_view text) : text_(text) {}
+
+    // Matches `include`, optional whitespace, `"name";` at `pos`.
+    std::optional<IncludeMatch> match(std::size_t pos) {
+        const std::size_t quote = skip_white_space(text_, pos + kIncludeWord.size());
+        if (quote >= text_.size() || text_[quote] != '"') return std::nullopt;
+        const std::size_t name_begin = quote + 1;
+        if (name_begin >= line_end_) {
+            line_end_ = std::min(text_.find('\n', name_begin), text_.size());
+            const std::size_t last = text_.substr(name_begin, line_end_ - name_begin).rfind("\";");
+            last_close_ = last == std::string_view::npos ? std::string_view::npos : name_begin + last;
+        }
+        if (last_close_ == std::string_view::npos || last_close_ < name_begin) return std::nullopt;
+        return IncludeMatch{last_close_ + 2, text_.substr(name_begin, last_close_ - name_begin)};
+    }
+
+private:
+    std::string_view text_;
+    std::size_t line_end_ = 0;                          // end of the line last looked at
+    std::size_t last_close_ = std::string_view::npos;  // its last `";`, if any
+};
 
 // Only regular files are read: a device or a pipe could block or never end.
 std::expected<std::string, ReaderError> read_include_file(std::string_view include_dir, std::string_view name) {
@@ -88,10 +102,11 @@ std::expected<std::string, ReaderError> preprocess(std::string_view source, std:
     std::string result;
     std::size_t copied = 0;
     std::size_t search = 0;
+    IncludeFinder finder(text);
     while (true) {
         const std::size_t found = text.find(kIncludeWord, search);
         if (found == std::string::npos) break;
-        const auto match = match_include(text, found);
+        const auto match = finder.match(found);
         if (!match) {
             search = found + 1;
             continue;
