@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"h;", "syntax error: MissingIdentifier"}, ErrorCase{"qreg q;", "syntax error: SourceError"},
         ErrorCase{"qreg q[-1];", "syntax error: MissingInt"},
         ErrorCase{"h q[0] q[1];", "syntax error: MissingSemicolon"},
+        // a conditional's statement is never applied nor collected
+        ErrorCase{"qreg q[1]; creg c[1]; if (c == 1) gate g a { x a; } g q[0];", "unknown gate: g"},
+        ErrorCase{"creg c[1]; if (c == 1) qreg r[1]; h r[0];", "undeclared qubit register: r"},
         // the first failure in statement order wins over a later one and over validation
         ErrorCase{"qreg q[2]; cx q[0]; h r;", "undeclared qubit register: r"},
         ErrorCase{"qreg q[2]; foo q; h r;", "unknown gate: foo"}));
