@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "palvek/density_matrix_backend.hpp"
 #include "palvek/native_backend.hpp"
 #include "palvek/noisy_backend.hpp"
+#include "palvek/quantrs2_backend.hpp"
+#include "palvek/roqoqo_backend.hpp"
 #include "palvek/py/circuit_class.hpp"
 #include "palvek/py/constants.hpp"
 #include "palvek/py/registration.hpp"
@@ -85,6 +88,9 @@ Result<Ref> run(const Circuit& circuit, std::optional<std::uint64_t> shots, std:
 
 Result<std::unique_ptr<Backend>> make_backend(std::string_view name) {
     if (name == "statevector" || name == "native") return std::make_unique<NativeBackend>();
+    if (name == "roqoqo") return std::make_unique<RoqoqoBackend>();
+    if (name == "quantrs2") return std::make_unique<Quantrs2Backend>();
+    if (name == "density-matrix" || name == "dm") return std::make_unique<DensityMatrixBackend>();
     if (name == "noisy") return std::make_unique<NoisyBackend>(NoiseModel::standard());
     return std::unexpected(value_error("unknown backend '" + std::string(name) +
                                        "'; available: statevector, quantrs2, roqoqo, noisy, density-matrix"));
