@@ -3,7 +3,9 @@
 // The semantic pass from syntax tree to analysed program, shared by its
 // statement and expression halves. Private to the library.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "palvek/qasm3/syntax_tree.hpp"
 
 namespace palvek::qasm3::detail {
+
+// The name in single quotes, as messages show it: 'q'.
+std::string quoted(std::string_view name);
 
 class Analyzer {
 public:
@@ -22,7 +27,12 @@ public:
     void analyse_text(std::string_view text, const std::string& file, std::vector<Stmt>* sink);
 
 private:
-    using Scope = std::unordered_map<std::string, SymbolId>;
+    // Looked up by views of the source text, without building a string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using Scope = std::unordered_map<std::string, SymbolId, NameHash, std::equal_to<>>;
 
     AnalysedProgram& out_;
     const AnalyseOptions& options_;
@@ -36,9 +46,9 @@ private:
     void semantic_error(SemanticErrorKind kind, std::string message, Position position);
     void unsupported(std::string construct, Position position);
     SymbolRef declare(const syntax::Name& name, Type type);
-    SymbolRef declare_silently(const std::string& name, Type type);
-    SymbolRef lookup(const std::string& name) const;
-    SymbolRef resolve(const std::string& name, Position position);
+    SymbolRef declare_silently(std::string_view name, Type type);
+    SymbolRef lookup(std::string_view name) const;
+    SymbolRef resolve(std::string_view name, Position position);
     const Type& type_of(const SymbolRef& ref) const;
     void bind_predefined();
     void bind_standard_gates();

@@ -77,7 +77,7 @@ TExpr Analyzer::expression(const syntax::Expr& e) {
                 return TExpr{Identifier{std::move(ref)}, std::move(type)};
             },
             [&](const syntax::HardwareQubit& v) {
-                return TExpr{HardwareQubit{v.name}, Type{TypeKind::HardwareQubit}};
+                return TExpr{HardwareQubit{std::string(v.name)}, Type{TypeKind::HardwareQubit}};
             },
             [&](const syntax::Unary& v) { return unary(v, position); },
             [&](const syntax::Binary& v) { return binary(v, position); },
@@ -103,7 +103,7 @@ TExpr Analyzer::expression(const syntax::Expr& e) {
                 return TExpr{Cast{expression(*v.operand), target}, target};
             },
             [&](const syntax::Call& v) {
-                unsupported("call of '" + v.name.text + "'", position);
+                unsupported("call of " + quoted(v.name.text), position);
                 return TExpr{Call{lookup(v.name.text), expressions(v.arguments)}, Type{}};
             },
             [&](const syntax::DurationOf& v) {
@@ -204,7 +204,7 @@ std::vector<TExpr> Analyzer::gate_operands(const std::vector<syntax::GateOperand
 
 TExpr Analyzer::gate_operand(const syntax::GateOperand& operand) {
     if (const auto* hardware = std::get_if<syntax::HardwareQubit>(&operand.operand)) {
-        return TExpr{GateOperand{HardwareQubit{hardware->name}}, Type{TypeKind::HardwareQubit}};
+        return TExpr{GateOperand{HardwareQubit{std::string(hardware->name)}}, Type{TypeKind::HardwareQubit}};
     }
     const auto& indexed = std::get<syntax::IndexedIdentifier>(operand.operand);
     SymbolRef ref = resolve(indexed.name.text, indexed.name.position);
@@ -212,14 +212,14 @@ TExpr Analyzer::gate_operand(const syntax::GateOperand& operand) {
     if (indexed.indexes.empty()) {
         if (ref && kind != TypeKind::Qubit && kind != TypeKind::QubitArray && kind != TypeKind::HardwareQubit) {
             semantic_error(SemanticErrorKind::NotAQubitOperand,
-                           "'" + indexed.name.text + "' is not a qubit or qubit register", operand.position);
+                           quoted(indexed.name.text) + " is not a qubit or qubit register", operand.position);
         }
         Type type = type_of(ref);
         return TExpr{GateOperand{Identifier{std::move(ref)}}, std::move(type)};
     }
     if (ref && kind != TypeKind::QubitArray) {
         semantic_error(SemanticErrorKind::IndexedNonRegister,
-                       "'" + indexed.name.text + "' is indexed but is not a qubit register", operand.position);
+                       quoted(indexed.name.text) + " is indexed but is not a qubit register", operand.position);
     }
     std::vector<IndexOperator> indexes;
     for (const auto& index : indexed.indexes) indexes.push_back(index_operator(index));
@@ -238,7 +238,7 @@ std::optional<std::uint32_t> Analyzer::size_designator(const std::optional<Box<s
     }
     const auto value = integer_value(l->kind, l->text);
     if (!value || *value > std::numeric_limits<std::uint32_t>::max()) {
-        unsupported(std::string(what) + " " + l->text + " of 2^32 or more", position);
+        unsupported(std::string(what) + " " + std::string(l->text) + " of 2^32 or more", position);
         return std::nullopt;
     }
     return static_cast<std::uint32_t>(*value);

@@ -59,6 +59,19 @@ Stmt other(OtherStatementKind kind) { return Stmt{OtherStatement{kind}}; }
 
 }  // namespace
 
+std::string quoted(std::string_view name) {
+    std::string text;
+    text.reserve(name.size() + 2);
+    text += '\'';
+    text += name;
+    text += '\'';
+    return text;
+}
+
+namespace {
+
+}  // namespace
+
 Analyzer::Analyzer(AnalysedProgram& out, const AnalyseOptions& options) : out_(out), options_(options) {
     scopes_.emplace_back();
     bind_predefined();
@@ -78,30 +91,30 @@ void Analyzer::unsupported(std::string construct, Position position) {
 SymbolRef Analyzer::declare(const syntax::Name& name, Type type) {
     SymbolRef ref = declare_silently(name.text, std::move(type));
     if (!ref) {
-        semantic_error(SemanticErrorKind::RedeclaredSymbol, "'" + name.text + "' is already declared in this scope",
+        semantic_error(SemanticErrorKind::RedeclaredSymbol, quoted(name.text) + " is already declared in this scope",
                        name.position);
     }
     return ref;
 }
 
-SymbolRef Analyzer::declare_silently(const std::string& name, Type type) {
+SymbolRef Analyzer::declare_silently(std::string_view name, Type type) {
     auto& scope = scopes_.back();
     if (scope.contains(name)) return std::unexpected(SymbolError::AlreadyBound);
-    const SymbolId id = out_.symbols.add(Symbol{name, std::move(type)});
-    scope.emplace(name, id);
+    const SymbolId id = out_.symbols.add(Symbol{std::string(name), std::move(type)});
+    scope.emplace(std::string(name), id);
     return id;
 }
 
-SymbolRef Analyzer::lookup(const std::string& name) const {
+SymbolRef Analyzer::lookup(std::string_view name) const {
     for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
         if (const auto found = scope->find(name); found != scope->end()) return found->second;
     }
     return std::unexpected(SymbolError::MissingBinding);
 }
 
-SymbolRef Analyzer::resolve(const std::string& name, Position position) {
+SymbolRef Analyzer::resolve(std::string_view name, Position position) {
     SymbolRef ref = lookup(name);
-    if (!ref) semantic_error(SemanticErrorKind::UndefinedSymbol, "'" + name + "' is not declared", position);
+    if (!ref) semantic_error(SemanticErrorKind::UndefinedSymbol, quoted(name) + " is not declared", position);
     return ref;
 }
 
@@ -116,7 +129,7 @@ void Analyzer::bind_predefined() {
 }
 
 void Analyzer::bind_standard_gates() {
-    for (const auto& gate : kStandardGates) declare_silently(std::string(gate.name), gate_type(gate.params, gate.qubits));
+    for (const auto& gate : kStandardGates) declare_silently(gate.name, gate_type(gate.params, gate.qubits));
 }
 
 // ---- statements -----------------------------------------------------------
@@ -294,9 +307,9 @@ void Analyzer::include(const syntax::Include& include, Position position, std::v
     } else if (const char* env = std::getenv("QASM3_PATH")) {
         search_path = env;
     }
-    const auto file = read_include(include.path, split_search_path(search_path));
+    const auto file = read_include(std::string(include.path), split_search_path(search_path));
     if (!file) {
-        unsupported("include file '" + include.path + "' cannot be read", position);
+        unsupported("include file " + quoted(include.path) + " cannot be read", position);
         return;
     }
     ++include_depth_;
@@ -351,20 +364,20 @@ void Analyzer::check_gate_counts(const syntax::GateCall& call, const SymbolRef& 
     if (!name) return;
     const Type& gate = type_of(name);
     if (gate.kind != TypeKind::Gate) {
-        semantic_error(SemanticErrorKind::NotAGate, "'" + call.name.text + "' is not a gate", position);
+        semantic_error(SemanticErrorKind::NotAGate, quoted(call.name.text) + " is not a gate", position);
         return;
     }
     const auto params = static_cast<std::uint32_t>(call.params ? call.params->size() : 0);
     if (params != gate.gate_params) {
         semantic_error(SemanticErrorKind::ParamCountMismatch,
-                       "gate '" + call.name.text + "' takes " + std::to_string(gate.gate_params) +
+                       "gate " + quoted(call.name.text) + " takes " + std::to_string(gate.gate_params) +
                            " parameters, got " + std::to_string(params),
                        position);
     }
     const auto qubits = static_cast<std::uint32_t>(call.operands.size());
     if (qubits != gate.gate_qubits) {
         semantic_error(SemanticErrorKind::QubitCountMismatch,
-                       "gate '" + call.name.text + "' takes " + std::to_string(gate.gate_qubits) + " qubits, got " +
+                       "gate " + quoted(call.name.text) + " takes " + std::to_string(gate.gate_qubits) + " qubits, got " +
                            std::to_string(qubits),
                        position);
     }

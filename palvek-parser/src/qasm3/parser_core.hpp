@@ -54,7 +54,7 @@ public:
     bool accept(TokenKind kind);
     const Token& advance();
     bool expect(TokenKind kind);
-    std::string text(const Token& token) const { return std::string(token.text(source_)); }
+    std::string_view text(const Token& token) const { return token.text(source_); }
     syntax::Name expect_name();
     void error(std::string message, Position at);
     void error_here(std::string message);

@@ -200,7 +200,7 @@ Expr Parser::parse_primary() {
                 expect(TokenKind::RParen);
                 return make(Call{std::move(name), std::move(arguments)}, at);
             }
-            return make(Identifier{std::move(name.text)}, at);
+            return make(Identifier{name.text}, at);
         }
         case TokenKind::HardwareQubit:
             advance();

@@ -34,13 +34,13 @@ std::optional<AssignOp> assignment_operator(TokenKind kind) {
 bool starts_gate_operand(TokenKind kind) { return kind == TokenKind::Identifier || kind == TokenKind::HardwareQubit; }
 
 // The text of a string literal without its quotes.
-std::string unquote(std::string_view quoted) { return std::string(quoted.substr(1, quoted.size() - 2)); }
+std::string_view unquote(std::string_view quoted) { return quoted.substr(1, quoted.size() - 2); }
 
-std::string trim_blanks(std::string_view text) {
+std::string_view trim_blanks(std::string_view text) {
     const auto begin = text.find_first_not_of(" \t");
     if (begin == std::string_view::npos) return {};
     const auto end = text.find_last_not_of(" \t");
-    return std::string(text.substr(begin, end - begin + 1));
+    return text.substr(begin, end - begin + 1);
 }
 
 }  // namespace
@@ -160,15 +160,15 @@ Stmt Parser::parse_statement() {
     {
         DepthGuard guard(*this);
         if (guard.ok()) {
-            std::vector<std::string> annotations;
+            std::vector<std::string_view> annotations;
             while (check(TokenKind::Annotation)) annotations.push_back(text(advance()));
             if (check(TokenKind::LBrace)) {
                 if (!annotations.empty()) error_here("annotations must precede a statement, not a scope");
                 statement = Stmt{Block{parse_scope()}, at};
             } else if (check(TokenKind::Pragma)) {
                 if (!annotations.empty()) error_here("annotations cannot precede a pragma");
-                const std::string line = text(advance());
-                const std::string content = trim_blanks(line.substr(line.find("pragma") + 6));
+                const std::string_view line = text(advance());
+                const std::string_view content = trim_blanks(line.substr(line.find("pragma") + 6));
                 if (content.empty()) error("a pragma needs content", at);
                 statement = Stmt{Pragma{content}, at};
             } else {
@@ -191,11 +191,11 @@ Stmt Parser::parse_keyword_statement() {
     switch (token.kind) {
         case TokenKind::Include: {
             advance();
-            std::string path;
+            std::string_view path;
             if (check(TokenKind::StringLiteral)) path = unquote(text(advance()));
             else error_here("expected a quoted file name after include");
             expect_semicolon();
-            return Stmt{Include{std::move(path)}, at};
+            return Stmt{Include{path}, at};
         }
         case TokenKind::DefcalGrammar:
             advance();
@@ -366,7 +366,7 @@ Stmt Parser::parse_identifier_led() {
             }
         }
         if (is_assignment_operator(peek().kind)) return parse_assignment(std::move(target));
-        Expr value = make(Identifier{std::move(target.name.text)}, at);
+        Expr value = make(Identifier{target.name.text}, at);
         for (auto& index : target.indexes) value = make(Index{std::move(value), std::move(index)}, at);
         return parse_expression_statement(continue_expression(std::move(value)));
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -10,14 +11,15 @@
 #include "palvek/qasm3/lexer.hpp"
 
 // The syntax tree of an OpenQASM 3 text: what was written, before any name
-// is resolved. Texts are copies of the source spelling.
+// is resolved. Texts are views of the source spelling, so the source text
+// must outlive the tree; copying them would cost a string per token.
 namespace palvek::qasm3::syntax {
 
 struct Expr;
 struct Stmt;
 
 struct Name {
-    std::string text;
+    std::string_view text;
     Position position;
 };
 
@@ -51,15 +53,15 @@ enum class LiteralKind : std::uint8_t {
 // Any literal token, kept as written.
 struct Literal {
     LiteralKind kind;
-    std::string text;
+    std::string_view text;
 };
 
 struct Identifier {
-    std::string name;
+    std::string_view name;
 };
 
 struct HardwareQubit {
-    std::string name;
+    std::string_view name;
 };
 
 enum class UnaryOp : std::uint8_t { Minus, BitNot, LogicalNot };
@@ -145,9 +147,9 @@ struct Expr {
 
 // ---- statements -----------------------------------------------------------
 
-struct Version { std::string number; };
-struct Include { std::string path; };  // without its quotes
-struct Pragma { std::string text; };
+struct Version { std::string_view number; };
+struct Include { std::string_view path; };  // without its quotes
+struct Pragma { std::string_view text; };
 
 struct QuantumDeclaration {
     std::optional<Box<Expr>> size;
@@ -311,7 +313,7 @@ struct Stmt {
                  MeasureArrow, Delay, GateCall, Calibration>
         kind;
     Position position;
-    std::vector<std::string> annotations{};
+    std::vector<std::string_view> annotations{};
 };
 
 struct SyntaxError {
