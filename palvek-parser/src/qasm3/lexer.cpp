@@ -1,9 +1,10 @@
 #include "palvek/qasm3/lexer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include "palvek/unicode.hpp"
@@ -82,15 +83,23 @@ constexpr std::array kOperators{
 
 constexpr std::size_t kNoMatch = std::numeric_limits<std::size_t>::max();
 
+constexpr std::size_t kLongestKeyword =
+    std::ranges::max(kKeywords, {}, [](const Keyword& keyword) { return keyword.text.size(); }).text.size();
+
+// Keywords are grouped by length, so a word is compared only with the few
+// keywords as long as itself, first character first; most identifiers of a
+// gate-heavy text ("q", "cx", "theta") meet none or one.
 TokenKind word_kind(std::string_view word) {
-    static const auto* const table = [] {
-        auto* map = new std::unordered_map<std::string_view, TokenKind>();
-        for (const auto& keyword : kKeywords) map->emplace(keyword.text, keyword.kind);
-        return map;
+    static const auto* const by_length = [] {
+        auto* index = new std::array<std::vector<const Keyword*>, kLongestKeyword + 1>();
+        for (const auto& keyword : kKeywords) (*index)[keyword.text.size()].push_back(&keyword);
+        return index;
     }();
-    if (word.size() < 2 || word.size() > 13) return TokenKind::Identifier;
-    const auto found = table->find(word);
-    return found == table->end() ? TokenKind::Identifier : found->second;
+    if (word.size() > kLongestKeyword) return TokenKind::Identifier;
+    for (const Keyword* keyword : (*by_length)[word.size()]) {
+        if (keyword->text[0] == word[0] && keyword->text == word) return keyword->kind;
+    }
+    return TokenKind::Identifier;
 }
 
 bool is_ascii_identifier_continue(char c) {
@@ -455,7 +464,8 @@ private:
             bool (*is_digit)(char);
             TokenKind kind;
         };
-        if (peek() == '0') for (const Prefixed& p : {Prefixed{"0b", "0B", is_binary_digit, TokenKind::BinaryInteger},
+        const bool may_have_base_prefix = peek() == '0' && std::string_view("bBoxX").find(peek(1)) != std::string_view::npos;
+        if (may_have_base_prefix) for (const Prefixed& p : {Prefixed{"0b", "0B", is_binary_digit, TokenKind::BinaryInteger},
                                   Prefixed{"0o", "", is_octal_digit, TokenKind::OctalInteger},
                                   Prefixed{"0x", "0X", is_hex_digit, TokenKind::HexInteger}}) {
             if (const auto end = prefixed_integer_end(p.lower, p.upper, p.is_digit); end != kNoMatch) {
