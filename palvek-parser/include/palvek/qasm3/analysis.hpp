@@ -72,6 +72,7 @@ enum class OtherStatementKind : std::uint8_t {
     Block,
     Box,
     Barrier,
+    Nop,
     Reset,
     Measure,
     Delay,

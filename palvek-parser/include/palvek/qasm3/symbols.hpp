@@ -55,8 +55,8 @@ struct Type {
     TypeKind kind = TypeKind::Undefined;
     // Bit width of int, uint, float, angle, and of complex's float parts;
     // absent when the declaration names no width.
-    std::optional<std::uint32_t> width;
-    std::vector<std::uint32_t> dims;
+    std::optional<std::uint32_t> width{};
+    std::vector<std::uint32_t> dims{};
     TypeKind element = TypeKind::Undefined;  // arrays only
     std::uint32_t gate_params = 0;           // gates only
     std::uint32_t gate_qubits = 0;           // gates only
