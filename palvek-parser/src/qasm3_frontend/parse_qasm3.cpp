@@ -6,8 +6,9 @@ namespace palvek {
 
 std::expected<Circuit, ParseError> parse_qasm3(std::string_view source, const Qasm3Options& options) {
     const std::string text = qasm3::fix_version(source);
-    const qasm3::AnalysedProgram program =
-        qasm3::analyze(text, qasm3::AnalyseOptions{.bind_standard_gates = options.bind_standard_gates});
+    qasm3::AnalyseOptions analyse_options;
+    analyse_options.bind_standard_gates = options.bind_standard_gates;
+    const qasm3::AnalysedProgram program = qasm3::analyze(text, analyse_options);
     return qasm3::lower_program(program);
 }
 
