@@ -27,6 +27,8 @@
 #include "palvek/py/circuit_class.hpp"
 #include "palvek/py/constants.hpp"
 #include "palvek/py/registration.hpp"
+#include "palvek/py/run.hpp"
+#include "palvek/py/run_result.hpp"
 
 namespace palvek::py {
 namespace {
@@ -38,7 +40,9 @@ struct Registration {
 
 constexpr Registration kRegistrations[] = {
     {"Circuit", &make_class_value<palvek::Circuit>},
-    // RunResult, run, run_qasm, validate_qasm, normalize, normalize_qasm,
+    {"RunResult", &make_class_value<RunResult>},
+    {"run", &make_run},
+    // run_qasm, validate_qasm, normalize, normalize_qasm,
     // conventions and CheckResult join here, in that order.
     {"DEFAULT_SEED", &make_default_seed},
     {"CONVENTION_STANDARD", &make_convention_standard},
