@@ -11,14 +11,14 @@ namespace {
 using detail::params_of;
 using detail::quoted;
 using detail::refuse_modifiers;
-using detail::syntax;
+using detail::syntax_error;
 
 constexpr std::string_view kSourceTag = "openqasm3";
 
 std::expected<void, ParseError> push_builtin(std::string_view name, std::span<const std::uint64_t> qubits,
                                              BuiltinGate gate, LoweringState& state) {
     if (state.circuit.operations().size() >= state.limits.max_operations) {
-        return syntax("gate inlining exceeds " + std::to_string(state.limits.max_operations) + " operations");
+        return syntax_error("gate inlining exceeds " + std::to_string(state.limits.max_operations) + " operations");
     }
     state.circuit.push(Operation{
         .qubits = std::vector<std::uint64_t>(qubits.begin(), qubits.end()),
@@ -58,13 +58,13 @@ std::expected<void, ParseError> inline_custom(std::string_view name, const GateD
                                               std::span<const std::uint64_t> qubits, const std::vector<double>& params,
                                               LoweringState& state, std::uint64_t depth) {
     if (qubits.size() != gate.qubits.size()) {
-        return syntax("gate " + quoted(name) + " expects " + std::to_string(gate.qubits.size()) + " qubits, got " +
+        return syntax_error("gate " + quoted(name) + " expects " + std::to_string(gate.qubits.size()) + " qubits, got " +
                       std::to_string(qubits.size()));
     }
     // Gates with empty bodies append nothing, so operations alone cannot
     // bound the work of a deep chain of them.
     if (++state.expansions > state.limits.max_expansions) {
-        return syntax("gate inlining exceeds " + std::to_string(state.limits.max_expansions) + " gate expansions");
+        return syntax_error("gate inlining exceeds " + std::to_string(state.limits.max_expansions) + " gate expansions");
     }
     const FormalQubits formals = bind_formals<std::uint64_t>(gate.qubits, qubits);
     const ParamBindings bindings = bind_formals<double>(gate.params, params);
@@ -82,7 +82,7 @@ std::expected<void, ParseError> apply_gate_qasm3(std::string_view name, std::spa
                                                  std::vector<double> params, LoweringState& state,
                                                  std::uint64_t depth) {
     if (depth > kMaxInlineDepth) {
-        return syntax("gate inline depth limit (" + std::to_string(kMaxInlineDepth) + ") exceeded at " +
+        return syntax_error("gate inline depth limit (" + std::to_string(kMaxInlineDepth) + ") exceeded at " +
                       quoted(name));
     }
     // A source gate named like a built-in is never inlined.

@@ -22,7 +22,7 @@ std::string_view modifier_name(GateModifierKind kind) {
 
 std::expected<void, ParseError> refuse_modifiers(const GateCall& call) {
     if (call.modifiers.empty()) return {};
-    return syntax("gate modifiers are not supported: " + std::string(modifier_name(call.modifiers.front().kind)));
+    return syntax_error("gate modifiers are not supported: " + std::string(modifier_name(call.modifiers.front().kind)));
 }
 
 }  // namespace detail
@@ -32,19 +32,19 @@ namespace {
 using detail::params_of;
 using detail::quoted;
 using detail::refuse_modifiers;
-using detail::syntax;
+using detail::syntax_error;
 
 // ---- analysis reports ---------------------------------------------------------
 
 std::expected<void, ParseError> check_analysis(const AnalysedProgram& program) {
     if (program.has_syntax_error()) {
-        return syntax("OpenQASM 3 syntax error (run with verbose diagnostics for details)");
+        return syntax_error("OpenQASM 3 syntax error (run with verbose diagnostics for details)");
     }
     if (!program.unsupported.empty()) {
-        return syntax("unsupported OpenQASM 3 construct: " + program.unsupported.front().construct);
+        return syntax_error("unsupported OpenQASM 3 construct: " + program.unsupported.front().construct);
     }
     if (!program.semantic_errors.empty()) {
-        return syntax(std::to_string(program.semantic_errors.size()) + " semantic error(s) in OpenQASM 3 source");
+        return syntax_error(std::to_string(program.semantic_errors.size()) + " semantic error(s) in OpenQASM 3 source");
     }
     return {};
 }
@@ -74,7 +74,7 @@ std::expected<std::uint64_t, ParseError> broadcast_count(std::string_view name, 
     std::uint64_t count = ranges.empty() ? 1 : 0;
     for (const QubitRange& range : ranges) count = std::max(count, range.count);
     for (const QubitRange& range : ranges) {
-        if (range.count != 1 && range.count != count) return syntax("register size mismatch in gate " + quoted(name));
+        if (range.count != 1 && range.count != count) return syntax_error("register size mismatch in gate " + quoted(name));
     }
     return count;
 }
@@ -116,7 +116,7 @@ std::expected<Circuit, ParseError> lower_program(const AnalysedProgram& program,
             return std::unexpected(std::move(applied.error()));
         }
     }
-    if (auto valid = circuit.validate(); !valid) return syntax(valid.error().text());
+    if (auto valid = circuit.validate(); !valid) return syntax_error(valid.error().text());
     return circuit;
 }
 

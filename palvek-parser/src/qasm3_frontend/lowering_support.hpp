@@ -11,7 +11,7 @@
 
 namespace palvek::qasm3::detail {
 
-inline std::unexpected<ParseError> syntax(std::string detail) {
+inline std::unexpected<ParseError> syntax_error(std::string detail) {
     return std::unexpected(ParseError::syntax(std::move(detail)));
 }
 

@@ -1,25 +1,16 @@
 #include <string>
 #include <variant>
 
-#include "palvek/qasm3_frontend.hpp"
+#include "../qasm3/literals.hpp"
+#include "lowering_support.hpp"
 
 namespace palvek::qasm3 {
 namespace {
 
-std::unexpected<ParseError> syntax(std::string detail) { return std::unexpected(ParseError::syntax(std::move(detail))); }
+using detail::syntax_error;
 
 std::unexpected<ParseError> undeclared(std::string detail) {
     return std::unexpected(ParseError::undeclared_register(std::move(detail)));
-}
-
-std::string decimal(unsigned __int128 value) {
-    if (value == 0) return "0";
-    std::string digits;
-    while (value != 0) {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
-        value /= 10;
-    }
-    return digits;
 }
 
 // An index selects a qubit of its own register only: from the front, or with
@@ -33,7 +24,7 @@ std::expected<QubitRange, ParseError> index_register(const QubitRegister& reg, c
     if (from_back && index.value <= reg.size) {
         return QubitRange{reg.first + reg.size - static_cast<std::uint64_t>(index.value), 1};
     }
-    return undeclared(std::string(reg.name) + "[" + (index.sign ? "" : "-") + decimal(index.value) + "]");
+    return undeclared(std::string(reg.name) + "[" + (index.sign ? "" : "-") + detail::to_decimal(index.value) + "]");
 }
 
 const IntLiteral* int_literal(const TExpr& expression) {
@@ -45,15 +36,15 @@ std::expected<QubitRange, ParseError> resolve_indexed(const IndexedIdentifier& o
     if (!operand.identifier) return undeclared("<error>");
     const QubitRegister* reg = offsets.find(*operand.identifier);
     if (reg == nullptr) return undeclared(debug_text(*operand.identifier));
-    if (operand.indexes.empty()) return syntax("missing qubit index");
+    if (operand.indexes.empty()) return syntax_error("missing qubit index");
     // Only the first entry of the first index operator is read: q[1, 2] and
     // q[1][2] both mean q[1].
     const auto* list = std::get_if<ExpressionList>(&operand.indexes.front());
-    if (list == nullptr) return syntax("set-expression qubit indexing is not supported");
-    if (list->expressions.empty()) return syntax("empty index list");
+    if (list == nullptr) return syntax_error("set-expression qubit indexing is not supported");
+    if (list->expressions.empty()) return syntax_error("empty index list");
     const TExpr& index = list->expressions.front();
     const IntLiteral* literal = int_literal(index);
-    if (literal == nullptr) return syntax("non-integer qubit index: " + debug_text(index));
+    if (literal == nullptr) return syntax_error("non-integer qubit index: " + debug_text(index));
     return index_register(*reg, *literal);
 }
 
@@ -93,9 +84,9 @@ std::vector<SymbolId> collect_symbol_ids(std::span<const SymbolRef> refs) {
 
 std::expected<QubitRange, ParseError> resolve_operand_qasm3(const TExpr& operand, const QubitOffsets& offsets) {
     const auto* gate_operand = std::get_if<GateOperand>(&operand.expression);
-    if (gate_operand == nullptr) return syntax("expected gate operand, got " + debug_text(operand));
+    if (gate_operand == nullptr) return syntax_error("expected gate operand, got " + debug_text(operand));
     if (const auto* hardware = std::get_if<HardwareQubit>(&gate_operand->operand)) {
-        return syntax("hardware qubit '" + hardware->name + "' not supported in circuit translation");
+        return syntax_error("hardware qubit '" + hardware->name + "' not supported in circuit translation");
     }
     if (const auto* indexed = std::get_if<IndexedIdentifier>(&gate_operand->operand)) {
         return resolve_indexed(*indexed, offsets);
@@ -115,9 +106,9 @@ std::expected<std::vector<QubitRange>, ParseError> resolve_operands_qasm3(std::s
 std::expected<std::uint64_t, ParseError> resolve_body_operand_qasm3(const TExpr& operand,
                                                                     const FormalQubits& formals) {
     const auto* gate_operand = std::get_if<GateOperand>(&operand.expression);
-    if (gate_operand == nullptr) return syntax("expected gate operand in body, got " + debug_text(operand));
+    if (gate_operand == nullptr) return syntax_error("expected gate operand in body, got " + debug_text(operand));
     if (const auto* hardware = std::get_if<HardwareQubit>(&gate_operand->operand)) {
-        return syntax("hardware qubit '" + hardware->name + "' in gate body");
+        return syntax_error("hardware qubit '" + hardware->name + "' in gate body");
     }
     // Inside a body an index on a qubit argument is not read: a[5] means a.
     const SymbolRef& symbol = std::holds_alternative<Identifier>(gate_operand->operand)

@@ -1,9 +1,8 @@
-#include <charconv>
-#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "palvek/decimal_text.hpp"
 #include "palvek/qasm3_frontend.hpp"
 
 namespace palvek::qasm3 {
@@ -17,61 +16,6 @@ std::unexpected<ParseError> invalid(std::string detail) {
     return std::unexpected(ParseError::invalid_param(std::move(detail)));
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// For a decimal text that std::from_chars found out of range: whether its
-// magnitude is at least 1 (so it overflowed) rather than below (underflowed).
-bool magnitude_at_least_one(std::string_view text) {
-    std::size_t at = 0;
-    // Power of ten of the first non-zero digit, before the exponent.
-    std::int64_t power = 0;
-    bool seen_nonzero = false;
-    std::int64_t integer_digits = 0;
-    for (; at < text.size() && is_digit(text[at]); ++at) {
-        if (text[at] != '0') seen_nonzero = true;
-        if (seen_nonzero) ++integer_digits;
-    }
-    if (seen_nonzero) {
-        power = integer_digits - 1;
-    } else if (at < text.size() && text[at] == '.') {
-        for (++at, power = -1; at < text.size() && text[at] == '0'; ++at) --power;
-    }
-    while (at < text.size() && text[at] != 'e' && text[at] != 'E') ++at;
-    if (at == text.size()) return power >= 0;
-    ++at;
-    const bool negative = at < text.size() && text[at] == '-';
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-    // Saturate: only the sign of the sum matters and out-of-range texts are
-    // far from zero.
-    std::int64_t exponent = 0;
-    for (; at < text.size() && is_digit(text[at]); ++at) {
-        exponent = std::min<std::int64_t>(exponent * 10 + (text[at] - '0'), std::int64_t{1} << 40);
-    }
-    return power + (negative ? -exponent : exponent) >= 0;
-}
-
-// A decimal literal text, correctly rounded: an optional sign, digits with
-// an optional fraction and exponent, or inf, infinity or nan in any case.
-std::optional<double> parse_float_text(std::string_view text) {
-    bool negative = false;
-    std::string_view body = text;
-    if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
-        negative = body.front() == '-';
-        body.remove_prefix(1);
-    }
-    // from_chars takes no sign of its own here, so "+-1" and "--1" stay refused.
-    if (body.empty() || body.front() == '+' || body.front() == '-') return std::nullopt;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
-    if (end != body.data() + body.size()) return std::nullopt;
-    if (error == std::errc::result_out_of_range) {
-        value = magnitude_at_least_one(body) ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (error != std::errc{}) {
-        return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
 double int_value(const IntLiteral& literal) {
     // The conversion rounds to nearest, ties to even.
     const auto magnitude = static_cast<double>(literal.value);
@@ -81,7 +25,9 @@ double int_value(const IntLiteral& literal) {
 std::expected<double, ParseError> eval_literal(const Literal& literal, const TExpr& expression) {
     if (const auto* integer = std::get_if<IntLiteral>(&literal)) return int_value(*integer);
     if (const auto* real = std::get_if<FloatLiteral>(&literal)) {
-        if (auto value = parse_float_text(real->value)) return *value;
+        // The analyser writes the shortest decimal text of the literal's value,
+        // so reading it back correctly rounded gives that value exactly.
+        if (auto value = parse_decimal_literal(real->value)) return *value;
         return invalid(real->value);
     }
     return invalid("unsupported param expression: " + debug_text(expression));

@@ -50,11 +50,11 @@ std::expected<void, ParseError> check_qubit_table(const std::vector<Declaration>
     for (const Declaration& declaration : declarations) {
         qubits += declaration.size;  // at most 2^32 each, so no overflow over any realistic count
         if (qubits > limits.max_qubits) {
-            return syntax("qubit declarations exceed " + std::to_string(limits.max_qubits) + " qubits");
+            return syntax_error("qubit declarations exceed " + std::to_string(limits.max_qubits) + " qubits");
         }
         bytes += label_bytes(declaration.name, declaration.size);
         if (bytes > limits.max_label_bytes) {
-            return syntax("qubit labels exceed " + std::to_string(limits.max_label_bytes) + " bytes");
+            return syntax_error("qubit labels exceed " + std::to_string(limits.max_label_bytes) + " bytes");
         }
     }
     return {};
