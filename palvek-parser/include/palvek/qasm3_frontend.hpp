@@ -5,12 +5,12 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "palvek/circuit.hpp"
 #include "palvek/parse_error.hpp"
+#include "palvek/qasm2.hpp"
 #include "palvek/qasm3/analysis.hpp"
 
 namespace palvek {
@@ -65,10 +65,8 @@ private:
 };
 
 // Consecutive qubits an operand stands for: one qubit, or a whole register.
-struct QubitRange {
-    std::uint64_t first = 0;
-    std::uint64_t count = 0;
-};
+// Top-level calls broadcast over registers as in OpenQASM 2.
+using QubitRange = qasm2::QubitRange;
 
 // Within one inlining: each qubit argument's circuit qubit, each angle
 // parameter's value. Gates have few arguments, so a list searched in order.
@@ -83,12 +81,8 @@ struct GateDef {
     const std::vector<Stmt>* body = nullptr;
 };
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-
-using GateTable = std::unordered_map<std::string, GateDef, NameHash, std::equal_to<>>;
+// Custom gates by name, compared exactly.
+using GateTable = qasm2::NameMap<GateDef>;
 
 // What one parse lowers into, with the counts checked against the limits.
 struct LoweringState {

@@ -89,12 +89,9 @@ std::expected<void, ParseError> apply_top_level_call(const GateCall& call, const
     if (!params) return std::unexpected(std::move(params.error()));
     auto count = broadcast_count(name, *ranges);
     if (!count) return std::unexpected(std::move(count.error()));
-    std::vector<std::uint64_t> qubits(ranges->size());
+    std::vector<std::uint64_t> qubits;
     for (std::uint64_t j = 0; j < *count; ++j) {
-        for (std::size_t k = 0; k < ranges->size(); ++k) {
-            const QubitRange& range = (*ranges)[k];
-            qubits[k] = range.count == 1 ? range.first : range.first + j;
-        }
+        qasm2::broadcast_qubits(j, *ranges, qubits);
         if (auto applied = apply_gate_qasm3(name, qubits, *params, state, 0); !applied) return applied;
     }
     return {};
