@@ -141,7 +141,8 @@ TEST_P(BodyOperand, ResolvesOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BodyOperand,
-    testing::Values(BodyCase{"not_an_operand", ident(kA), syntax("expected gate operand in body, got Identifier(SymbolId(8))")},
+    testing::Values(BodyCase{"not_an_operand", ident(kA),
+                             syntax("expected gate operand in body, got Identifier(SymbolId(8))")},
                     BodyCase{"hardware", hardware("$1"), syntax("hardware qubit '$1' in gate body")},
                     BodyCase{"missing", whole(kMissing), undeclared("<err>")},
                     BodyCase{"indexed_missing", at(kMissing, int_lit(0)), undeclared("<err>")},

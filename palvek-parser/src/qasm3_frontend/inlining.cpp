@@ -58,13 +58,14 @@ std::expected<void, ParseError> inline_custom(std::string_view name, const GateD
                                               std::span<const std::uint64_t> qubits, const std::vector<double>& params,
                                               LoweringState& state, std::uint64_t depth) {
     if (qubits.size() != gate.qubits.size()) {
-        return syntax_error("gate " + quoted(name) + " expects " + std::to_string(gate.qubits.size()) + " qubits, got " +
-                      std::to_string(qubits.size()));
+        return syntax_error("gate " + quoted(name) + " expects " + std::to_string(gate.qubits.size()) +
+                            " qubits, got " + std::to_string(qubits.size()));
     }
     // Gates with empty bodies append nothing, so operations alone cannot
     // bound the work of a deep chain of them.
     if (++state.expansions > state.limits.max_expansions) {
-        return syntax_error("gate inlining exceeds " + std::to_string(state.limits.max_expansions) + " gate expansions");
+        return syntax_error("gate inlining exceeds " + std::to_string(state.limits.max_expansions) +
+                            " gate expansions");
     }
     const FormalQubits formals = bind_formals<std::uint64_t>(gate.qubits, qubits);
     const ParamBindings bindings = bind_formals<double>(gate.params, params);
@@ -83,7 +84,7 @@ std::expected<void, ParseError> apply_gate_qasm3(std::string_view name, std::spa
                                                  std::uint64_t depth) {
     if (depth > kMaxInlineDepth) {
         return syntax_error("gate inline depth limit (" + std::to_string(kMaxInlineDepth) + ") exceeded at " +
-                      quoted(name));
+                            quoted(name));
     }
     // A source gate named like a built-in is never inlined.
     if (auto builtin = lookup_builtin(name, params)) return push_builtin(name, qubits, std::move(*builtin), state);

@@ -74,7 +74,9 @@ std::expected<std::uint64_t, ParseError> broadcast_count(std::string_view name, 
     std::uint64_t count = ranges.empty() ? 1 : 0;
     for (const QubitRange& range : ranges) count = std::max(count, range.count);
     for (const QubitRange& range : ranges) {
-        if (range.count != 1 && range.count != count) return syntax_error("register size mismatch in gate " + quoted(name));
+        if (range.count != 1 && range.count != count) {
+            return syntax_error("register size mismatch in gate " + quoted(name));
+        }
     }
     return count;
 }

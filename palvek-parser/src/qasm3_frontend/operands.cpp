@@ -100,7 +100,8 @@ std::expected<QubitRange, ParseError> resolve_operand_qasm3(const TExpr& operand
 
 std::expected<std::vector<QubitRange>, ParseError> resolve_operands_qasm3(std::span<const TExpr> operands,
                                                                           const QubitOffsets& offsets) {
-    return resolve_each<QubitRange>(operands, [&](const TExpr& operand) { return resolve_operand_qasm3(operand, offsets); });
+    return resolve_each<QubitRange>(operands,
+                                    [&](const TExpr& operand) { return resolve_operand_qasm3(operand, offsets); });
 }
 
 std::expected<std::uint64_t, ParseError> resolve_body_operand_qasm3(const TExpr& operand,
@@ -123,8 +124,8 @@ std::expected<std::uint64_t, ParseError> resolve_body_operand_qasm3(const TExpr&
 
 std::expected<std::vector<std::uint64_t>, ParseError> resolve_body_operands_qasm3(std::span<const TExpr> operands,
                                                                                   const FormalQubits& formals) {
-    return resolve_each<std::uint64_t>(operands,
-                                       [&](const TExpr& operand) { return resolve_body_operand_qasm3(operand, formals); });
+    return resolve_each<std::uint64_t>(
+        operands, [&](const TExpr& operand) { return resolve_body_operand_qasm3(operand, formals); });
 }
 
 }  // namespace palvek::qasm3
