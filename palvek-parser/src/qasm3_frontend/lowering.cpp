@@ -94,7 +94,9 @@ std::expected<void, ParseError> apply_top_level_call(const GateCall& call, const
     std::vector<std::uint64_t> qubits;
     for (std::uint64_t j = 0; j < *count; ++j) {
         qasm2::broadcast_qubits(j, *ranges, qubits);
-        if (auto applied = apply_gate_qasm3(name, qubits, *params, state, 0); !applied) return applied;
+        // The last application takes the values, the others a copy.
+        std::vector<double> values = j + 1 == *count ? std::move(*params) : *params;
+        if (auto applied = apply_gate_qasm3(name, qubits, std::move(values), state, 0); !applied) return applied;
     }
     return {};
 }
