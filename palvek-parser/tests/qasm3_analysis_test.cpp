@@ -338,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnsupportedCase{"cal", "cal { }", "cal block"},
         UnsupportedCase{"defcal", "defcal x $0 { }", "defcal block"},
         UnsupportedCase{"defcalgrammar", "defcalgrammar \"openpulse\";", "defcalgrammar statement"},
-        UnsupportedCase{"constant_register_size", "const int n = 2; qubit[n] r;", "non-literal qubit register size"},
-        UnsupportedCase{"expression_register_size", "qubit[1 + 1] r;", "non-literal qubit register size"},
+        UnsupportedCase{"constant_register_size", "const int n = 2; qubit[n] r;", "qubit register size that is not an integer literal"},
+        UnsupportedCase{"expression_register_size", "qubit[1 + 1] r;", "qubit register size that is not an integer literal"},
         UnsupportedCase{"register_size_2_pow_32", "qubit[4294967296] r;", "qubit register size 4294967296 of 2^32 or more"},
         UnsupportedCase{"bit_register_size_2_pow_32", "bit[0x1_0000_0000] r;",
                         "bit register size 0x1_0000_0000 of 2^32 or more"},
@@ -432,6 +432,15 @@ TEST_F(Qasm3Includes, SelfIncludeEndsWithAnError) {
     write(root_ / "loop.inc", "include \"" + path + "\";\n");
     const AnalysedProgram program = analyze("OPENQASM 3.0; include \"" + path + "\";");
     EXPECT_FALSE(program.unsupported.empty());
+}
+
+TEST_F(Qasm3Includes, FilesIncludingThemselvesManyTimesEndQuickly) {
+    const std::string path = (root_ / "fan.inc").string();
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "include \"" + path + "\";\n";
+    write(root_ / "fan.inc", text);
+    const AnalysedProgram program = analyze("OPENQASM 3.0; include \"" + path + "\";");
+    ASSERT_FALSE(program.unsupported.empty());
 }
 
 TEST_F(Qasm3Includes, DirectoryIsNotReadable) {

@@ -225,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"index_chain", "x = a" + repeated("[0]", 100000) + ";"},
                     ParseCase{"scopes", repeated("{", 100000) + repeated("}", 100000)},
                     ParseCase{"else_if_chain", repeated("if (c) x q; else ", 100000) + "x q;"},
+                    ParseCase{"index_with_typed_widths", "x = a" + repeated("[bit[", 100000) + "1" + ";"},
+                    ParseCase{"index_sets", "x = a" + repeated("[{", 100000) + "1" + ";"},
+                    ParseCase{"declaration_widths", repeated("bit[", 100000) + "1" + repeated("]", 100000) + " b;"},
                     ParseCase{"array_literal", "array[int, 1] a = " + repeated("{", 100000) + "1" +
                                                    repeated("}", 100000) + ";"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });

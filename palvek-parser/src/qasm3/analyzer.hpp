@@ -16,9 +16,10 @@ class Analyzer {
 public:
     Analyzer(AnalysedProgram& out, const AnalyseOptions& options);
 
-    // Analyses one parsed text; analysed statements are appended to `sink`
-    // when it is given.
-    void analyse_text(const syntax::Program& program, const std::string& file, std::vector<Stmt>* sink);
+    // Parses and analyses one text statement by statement, so the syntax tree
+    // of only one top-level statement is alive at a time; analysed statements
+    // are appended to `sink` when it is given.
+    void analyse_text(std::string_view text, const std::string& file, std::vector<Stmt>* sink);
 
 private:
     using Scope = std::unordered_map<std::string, SymbolId>;
@@ -28,6 +29,7 @@ private:
     std::vector<Scope> scopes_;
     std::string file_ = "no file";
     int include_depth_ = 0;
+    int included_files_ = 0;
 
     // ---- reporting and names (analyzer_statements.cpp) ----
     SourceLocation at(Position position) const { return {file_, position.line, position.column}; }

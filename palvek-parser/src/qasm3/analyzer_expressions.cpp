@@ -2,16 +2,12 @@
 #include <utility>
 
 #include "analyzer.hpp"
+#include "overloaded.hpp"
 #include "literals.hpp"
 
 namespace palvek::qasm3::detail {
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 bool is_integer_literal(syntax::LiteralKind kind) {
     return kind == syntax::LiteralKind::BinaryInt || kind == syntax::LiteralKind::OctalInt ||
@@ -237,7 +233,7 @@ std::optional<std::uint32_t> Analyzer::size_designator(const std::optional<Box<s
     const auto* l = bare_literal(e);
     if (!l || !is_integer_literal(l->kind)) {
         expression(e);
-        if (what == "qubit register size") unsupported("non-literal qubit register size", position);
+        if (what == "qubit register size") unsupported("qubit register size that is not an integer literal", position);
         return std::nullopt;
     }
     const auto value = integer_value(l->kind, l->text);

@@ -1,16 +1,21 @@
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
 #include "analyzer.hpp"
+#include "overloaded.hpp"
 #include "include_files.hpp"
-#include "palvek/qasm3/parser.hpp"
+#include "parser_core.hpp"
 
 namespace palvek::qasm3 {
 
 AnalysedProgram analyze(std::string_view source, const AnalyseOptions& options) {
     AnalysedProgram out;
-    const syntax::Program program = parse(source);
-    detail::Analyzer(out, options).analyse_text(program, "no file", &out.statements);
+    // Nearly every top-level statement ends in ';': reserving that many keeps
+    // the list from being regrown and copied (bounded, for texts of ';' only).
+    const auto semicolons = static_cast<std::size_t>(std::count(source.begin(), source.end(), ';'));
+    out.statements.reserve(std::min<std::size_t>(semicolons + 1, std::size_t{1} << 20));
+    detail::Analyzer(out, options).analyse_text(source, "no file", &out.statements);
     return out;
 }
 
@@ -18,12 +23,9 @@ namespace detail {
 
 namespace {
 
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
-
 constexpr int kMaxIncludeDepth = 16;
+// Bounds the work of files that include each other several times over.
+constexpr int kMaxIncludedFiles = 256;
 
 struct StandardGate {
     std::string_view name;
@@ -120,10 +122,11 @@ void Analyzer::bind_standard_gates() {
 
 // ---- statements -----------------------------------------------------------
 
-void Analyzer::analyse_text(const syntax::Program& program, const std::string& file, std::vector<Stmt>* sink) {
+void Analyzer::analyse_text(std::string_view text, const std::string& file, std::vector<Stmt>* sink) {
     const std::string outer_file = std::exchange(file_, file);
-    for (const auto& e : program.errors) out_.syntax_errors.push_back({e.message, at(e.position)});
-    statements(program.statements, sink);
+    Parser parser(text, lex(text));
+    while (const auto s = parser.next()) statement(*s, sink);
+    for (const auto& e : parser.take_errors()) out_.syntax_errors.push_back({e.message, at(e.position)});
     file_ = outer_file;
 }
 
@@ -282,6 +285,10 @@ void Analyzer::include(const syntax::Include& include, Position position, std::v
         unsupported("include nesting deeper than " + std::to_string(kMaxIncludeDepth) + " files", position);
         return;
     }
+    if (++included_files_ > kMaxIncludedFiles) {
+        unsupported("more than " + std::to_string(kMaxIncludedFiles) + " included files", position);
+        return;
+    }
     std::string search_path;
     if (options_.include_path) {
         search_path = *options_.include_path;
@@ -293,9 +300,8 @@ void Analyzer::include(const syntax::Include& include, Position position, std::v
         unsupported("include file '" + include.path + "' cannot be read", position);
         return;
     }
-    const syntax::Program program = parse(file->text);
     ++include_depth_;
-    analyse_text(program, file->path, sink);
+    analyse_text(file->text, file->path, sink);
     --include_depth_;
 }
 
@@ -377,7 +383,7 @@ void Analyzer::gate_call(const syntax::GateCall& call, std::vector<Stmt>* sink) 
         result.modifiers.push_back(std::move(analysed));
     }
     if (call.params) result.params = expressions(*call.params);
-    if (call.duration) result.duration = expression(*call.duration);
+    if (call.duration) result.duration = Box<TExpr>(expression(**call.duration));
     result.qubits = gate_operands(call.operands);
     if (!sink) return;
     if (call.is_gphase) sink->push_back(other(OtherStatementKind::GPhase));

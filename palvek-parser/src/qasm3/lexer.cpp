@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "palvek/unicode.hpp"
@@ -81,6 +82,23 @@ constexpr std::array kOperators{
 
 constexpr std::size_t kNoMatch = std::numeric_limits<std::size_t>::max();
 
+TokenKind word_kind(std::string_view word) {
+    static const auto* const table = [] {
+        auto* map = new std::unordered_map<std::string_view, TokenKind>();
+        for (const auto& keyword : kKeywords) map->emplace(keyword.text, keyword.kind);
+        return map;
+    }();
+    if (word.size() < 2 || word.size() > 13) return TokenKind::Identifier;
+    const auto found = table->find(word);
+    return found == table->end() ? TokenKind::Identifier : found->second;
+}
+
+bool is_ascii_identifier_continue(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool is_ascii_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_binary_digit(char c) { return c == '0' || c == '1'; }
 bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
@@ -97,6 +115,9 @@ public:
             out_.errors.push_back({"source text too large", {}});
             src_ = {};
         }
+        // Typical gate-heavy text has a token every two or three bytes;
+        // reserving that much (untouched pages cost nothing) avoids regrowth.
+        out_.tokens.reserve(src_.size() / 2 + 1);
         while (true) {
             skip_trivia();
             if (at_end()) break;
@@ -163,7 +184,7 @@ private:
                     advance_to(end + 2);
                 }
             } else if (static_cast<unsigned char>(c) < 0x80) {
-                if (!unicode::is_white_space(static_cast<char32_t>(c))) return;
+                if (!is_ascii_white_space(c)) return;
                 advance_to(pos_ + 1);
             } else {
                 const auto decoded = decode_at(pos_);
@@ -184,10 +205,24 @@ private:
         if (c == '@' && starts_statement() && identifier_end(pos_ + 1) != kNoMatch) return lex_annotation();
         if (c == '{' && calibration_pending_) return lex_calibration_block();
         if (const auto end = identifier_end(pos_); end != kNoMatch) return lex_word(end);
-        for (const auto& op : kOperators) {
-            if (starts_with(pos_, op.text)) return lex_simple(op.kind, pos_ + op.text.size());
-        }
+        if (const auto op = operator_at(pos_)) return lex_simple(op->kind, pos_ + op->text.size());
         skip_unknown();
+    }
+
+    // The longest operator spelled at `at`; the table is searched only among
+    // the entries sharing the first character.
+    const Operator* operator_at(std::size_t at) const {
+        static const auto* const by_first = [] {
+            auto* index = new std::array<std::vector<const Operator*>, 128>();
+            for (const auto& op : kOperators) (*index)[static_cast<unsigned char>(op.text[0])].push_back(&op);
+            return index;
+        }();
+        const auto first = static_cast<unsigned char>(src_[at]);
+        if (first >= 128) return nullptr;
+        for (const Operator* op : (*by_first)[first]) {
+            if (starts_with(at, op->text)) return op;
+        }
+        return nullptr;
     }
 
     // An annotation may only stand where a statement begins; elsewhere "@"
@@ -229,6 +264,13 @@ private:
         bool first = true;
         while (at < src_.size()) {
             const auto byte = static_cast<unsigned char>(src_[at]);
+            if (byte < 0x80) {
+                const char c = static_cast<char>(byte);
+                if (!is_ascii_identifier_continue(c) || (first && c >= '0' && c <= '9')) break;
+                first = false;
+                ++at;
+                continue;
+            }
             char32_t cp = byte;
             std::size_t length = 1;
             if (byte >= 0x80) {
@@ -246,11 +288,7 @@ private:
     }
 
     void lex_word(std::size_t end) {
-        const std::string_view word = src_.substr(pos_, end - pos_);
-        TokenKind kind = TokenKind::Identifier;
-        for (const auto& keyword : kKeywords) {
-            if (keyword.text == word) kind = keyword.kind;
-        }
+        const TokenKind kind = word_kind(src_.substr(pos_, end - pos_));
         if (kind == TokenKind::Pragma) return lex_rest_of_line(TokenKind::Pragma);
         lex_simple(kind, end);
         if (kind == TokenKind::OpenQasm) expect_version_ = true;
@@ -392,6 +430,11 @@ private:
     }
 
     std::size_t time_unit_end(std::size_t at) const {
+        if (at >= src_.size()) return kNoMatch;
+        switch (src_[at]) {
+            case 'd': case 'n': case 'u': case 'm': case 's': case '\xC2': case '\xCE': break;
+            default: return kNoMatch;
+        }
         for (std::string_view unit : {"dt", "ns", "us", "ms", "\xC2\xB5s", "\xCE\xBCs", "s"}) {
             if (starts_with(at, unit)) return at + unit.size();
         }
@@ -399,6 +442,7 @@ private:
     }
 
     std::size_t imaginary_end(std::size_t at) const {
+        if (at >= src_.size() || (src_[at] != ' ' && src_[at] != 'i')) return kNoMatch;
         while (at < src_.size() && src_[at] == ' ') ++at;
         return starts_with(at, "im") ? at + 2 : kNoMatch;
     }
@@ -411,7 +455,7 @@ private:
             bool (*is_digit)(char);
             TokenKind kind;
         };
-        for (const Prefixed& p : {Prefixed{"0b", "0B", is_binary_digit, TokenKind::BinaryInteger},
+        if (peek() == '0') for (const Prefixed& p : {Prefixed{"0b", "0B", is_binary_digit, TokenKind::BinaryInteger},
                                   Prefixed{"0o", "", is_octal_digit, TokenKind::OctalInteger},
                                   Prefixed{"0x", "0X", is_hex_digit, TokenKind::HexInteger}}) {
             if (const auto end = prefixed_integer_end(p.lower, p.upper, p.is_digit); end != kNoMatch) {

@@ -15,7 +15,6 @@ std::optional<unsigned __int128> integer_value(syntax::LiteralKind kind, std::st
         case syntax::LiteralKind::HexInt: base = 16; text.remove_prefix(2); break;
         default: break;
     }
-    constexpr auto kMax = ~static_cast<unsigned __int128>(0);
     unsigned __int128 value = 0;
     for (const char c : text) {
         if (c == '_') continue;
@@ -23,8 +22,9 @@ std::optional<unsigned __int128> integer_value(syntax::LiteralKind kind, std::st
         if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
         else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
         else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        if (value > (kMax - digit) / base) return std::nullopt;
-        value = value * base + digit;
+        if (__builtin_mul_overflow(value, base, &value) || __builtin_add_overflow(value, digit, &value)) {
+            return std::nullopt;
+        }
     }
     return value;
 }
@@ -32,8 +32,13 @@ std::optional<unsigned __int128> integer_value(syntax::LiteralKind kind, std::st
 namespace {
 
 // Reads a decimal double, correctly rounded, independent of the process's
-// locale (the host application may have changed LC_NUMERIC).
+// locale (the host application may have changed LC_NUMERIC). from_chars
+// leaves overflow and underflow to strtod_l, which gives inf or the nearest
+// subnormal or zero.
 double read_double(const std::string& digits) {
+    double value = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (result.ec == std::errc() && result.ptr == digits.data() + digits.size()) return value;
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return strtod_l(digits.c_str(), nullptr, c_locale);
 }

@@ -3,6 +3,7 @@
 // The recursive-descent parser shared by the statement and expression
 // halves. Private to the library.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ class Parser {
 public:
     Parser(std::string_view source, LexResult lexed);
     syntax::Program run();
+
+    // Statement by statement, for passes that need not hold the whole tree:
+    // the next top-level statement, or nothing at the end; then the errors.
+    std::optional<syntax::Stmt> next();
+    std::vector<syntax::SyntaxError> take_errors();
 
     // ---- expressions (parser_expressions.cpp) ----
     syntax::Expr parse_expression(int min_precedence = 1);
@@ -41,7 +47,9 @@ public:
     syntax::Body parse_body();
 
     // ---- token access ----
-    const Token& peek(std::size_t ahead = 0) const;
+    const Token& peek(std::size_t ahead = 0) const {
+        return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
+    }
     bool check(TokenKind kind) const { return peek().kind == kind; }
     bool accept(TokenKind kind);
     const Token& advance();

@@ -219,6 +219,7 @@ Expr Parser::parse_primary() {
     }
     if (is_scalar_type_keyword(token.kind) || token.kind == TokenKind::Array) {
         auto type = parse_type_if_present(false);
+        if (!type) return Expr{Literal{LiteralKind::DecimalInt, "0"}, at};  // nesting limit reached
         return parse_cast(std::move(*type), at);
     }
     error_here("expected an expression, found " + std::string(describe(token.kind)));
@@ -299,7 +300,8 @@ IndexOperator Parser::parse_index_operator() {
     if (check(TokenKind::LBrace)) {
         Expr set = parse_set();
         expect(TokenKind::RBracket);
-        return IndexOperator{std::get<Set>(std::move(set.kind))};
+        if (auto* elements = std::get_if<Set>(&set.kind)) return IndexOperator{std::move(*elements)};
+        return {};  // the set passed the nesting limit, already reported
     }
     std::vector<Expr> items;
     do {
@@ -341,11 +343,11 @@ TypeSpec Parser::parse_scalar_type() {
     if (type && type->name != TypeName::Array) return std::move(*type);
     if (!type) error_here("expected a scalar type, found " + std::string(describe(peek().kind)));
     else error_here("expected a scalar type");
-    return TypeSpec{};
+    return TypeSpec::of(TypeName::Bit);
 }
 
 TypeSpec Parser::parse_array_type(bool reference) {
-    TypeSpec type{reference ? TypeName::ArrayReference : TypeName::Array};
+    TypeSpec type = TypeSpec::of(reference ? TypeName::ArrayReference : TypeName::Array);
     expect(TokenKind::LBracket);
     type.element = parse_scalar_type();
     expect(TokenKind::Comma);
@@ -366,7 +368,7 @@ std::optional<TypeSpec> Parser::parse_type_if_present(bool allow_qubit_and_regis
     const TokenKind kind = peek().kind;
     auto with_designator = [&](TypeName name) {
         advance();
-        TypeSpec type{name};
+        TypeSpec type = TypeSpec::of(name);
         type.designator = parse_designator_if_present();
         return type;
     };
@@ -376,12 +378,12 @@ std::optional<TypeSpec> Parser::parse_type_if_present(bool allow_qubit_and_regis
         case TokenKind::UInt: return with_designator(TypeName::UInt);
         case TokenKind::Float: return with_designator(TypeName::Float);
         case TokenKind::Angle: return with_designator(TypeName::Angle);
-        case TokenKind::Bool: advance(); return TypeSpec{TypeName::Bool};
-        case TokenKind::Duration: advance(); return TypeSpec{TypeName::Duration};
-        case TokenKind::Stretch: advance(); return TypeSpec{TypeName::Stretch};
+        case TokenKind::Bool: advance(); return TypeSpec::of(TypeName::Bool);
+        case TokenKind::Duration: advance(); return TypeSpec::of(TypeName::Duration);
+        case TokenKind::Stretch: advance(); return TypeSpec::of(TypeName::Stretch);
         case TokenKind::Complex: {
             advance();
-            TypeSpec type{TypeName::Complex};
+            TypeSpec type = TypeSpec::of(TypeName::Complex);
             if (accept(TokenKind::LBracket)) {
                 type.element = parse_scalar_type();
                 expect(TokenKind::RBracket);
@@ -408,7 +410,7 @@ std::optional<TypeSpec> Parser::parse_type_if_present(bool allow_qubit_and_regis
         case TokenKind::Creg:
             if (!allow_qubit_and_registers) return std::nullopt;
             advance();
-            return TypeSpec{kind == TokenKind::Qreg ? TypeName::Qreg : TypeName::Creg};
+            return TypeSpec::of(kind == TokenKind::Qreg ? TypeName::Qreg : TypeName::Creg);
         default:
             return std::nullopt;
     }

@@ -57,10 +57,6 @@ Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser), ok_(++parser.d
     if (!ok_) parser_.error_here("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
 }
 
-const Token& Parser::peek(std::size_t ahead) const {
-    return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
-}
-
 const Token& Parser::advance() {
     const Token& token = tokens_[pos_];
     if (pos_ + 1 < tokens_.size()) ++pos_;
@@ -117,20 +113,27 @@ void Parser::synchronize(std::size_t statement_start) {
     if (pos_ == statement_start && !check(TokenKind::EndOfFile)) advance();
 }
 
-Program Parser::run() {
-    if (check(TokenKind::OpenQasm)) {
+std::optional<Stmt> Parser::next() {
+    if (pos_ == 0 && check(TokenKind::OpenQasm)) {
         const Position at = advance().position;
         Version version;
         if (check(TokenKind::VersionSpecifier)) version.number = text(advance());
         else error_here("expected a version number after OPENQASM");
         expect_semicolon();
-        program_.statements.push_back(Stmt{std::move(version), at});
         if (statement_failed_) synchronize(0);
         statement_failed_ = false;
+        return Stmt{std::move(version), at};
     }
-    while (!check(TokenKind::EndOfFile)) program_.statements.push_back(parse_statement());
+    if (check(TokenKind::EndOfFile)) return std::nullopt;
+    return parse_statement();
+}
+
+Program Parser::run() {
+    while (auto statement = next()) program_.statements.push_back(std::move(*statement));
     return std::move(program_);
 }
+
+std::vector<SyntaxError> Parser::take_errors() { return std::move(program_.errors); }
 
 std::vector<Stmt> Parser::parse_scope() {
     DepthGuard guard(*this);
@@ -428,7 +431,8 @@ Stmt Parser::parse_gate_call(std::vector<Modifier> modifiers) {
 Stmt Parser::finish_gate_call(std::vector<Modifier> modifiers, Name name, bool is_gphase,
                               std::optional<std::vector<Expr>> params, std::optional<Expr> duration) {
     const Position at = modifiers.empty() ? name.position : modifiers.front().position;
-    GateCall call{std::move(modifiers), std::move(name), is_gphase, std::move(params), std::move(duration), {}};
+    GateCall call{std::move(modifiers), std::move(name), is_gphase, std::move(params), std::nullopt, {}};
+    if (duration) call.duration = Box<Expr>(std::move(*duration));
     // Only gphase may go without operands, since "f(x);" is a subroutine call.
     call.operands = parse_gate_operands(!is_gphase);
     expect_semicolon();
@@ -438,6 +442,7 @@ Stmt Parser::finish_gate_call(std::vector<Modifier> modifiers, Name name, bool i
 std::vector<GateOperand> Parser::parse_gate_operands(bool required) {
     std::vector<GateOperand> operands;
     if (!required && !starts_gate_operand(peek().kind)) return operands;
+    operands.reserve(3);  // gates act on one to three qubits; saves regrowing
     do {
         if (!operands.empty() && !starts_gate_operand(peek().kind)) break;  // trailing comma
         operands.push_back(parse_gate_operand());
@@ -447,7 +452,9 @@ std::vector<GateOperand> Parser::parse_gate_operands(bool required) {
 
 Stmt Parser::parse_declaration_or_cast() {
     const Position at = peek().position;
-    TypeSpec type = *parse_type_if_present(false);
+    auto parsed = parse_type_if_present(false);
+    if (!parsed) return Stmt{Break{}, at};  // nesting limit reached, already reported
+    TypeSpec type = std::move(*parsed);
     if (check(TokenKind::LParen)) {
         Expr cast = parse_postfix(parse_cast(std::move(type), at));
         return parse_expression_statement(continue_expression(std::move(cast)));

@@ -46,7 +46,7 @@ struct GateCall {
     std::optional<std::vector<TExpr>> params;  // absent when written without parentheses
     std::vector<TExpr> qubits;                 // GateOperand expressions
     std::vector<GateModifier> modifiers;
-    std::optional<TExpr> duration;
+    std::optional<Box<TExpr>> duration;
     friend bool operator==(const GateCall&, const GateCall&) = default;
 };
 
@@ -117,8 +117,6 @@ enum class SemanticErrorKind : std::uint8_t {
     QubitCountMismatch,   // gate call operands differ from the definition
     NotAQubitOperand,     // operand not a qubit, qubit register or hardware qubit
     IndexedNonRegister,   // index operator on something that is not a register
-    IncompatibleTypes,    // any other type rule of the language
-    MisplacedStatement,   // break outside a loop, return outside a subroutine, ...
 };
 
 struct SemanticError {
@@ -130,7 +128,7 @@ struct SemanticError {
 // A construct the analysis recognises but does not analyse; the program as a
 // whole must then be refused with a text naming the construct.
 struct UnsupportedConstruct {
-    std::string construct;  // "the operator %", "box blocks", "include file 'x.inc' cannot be read", ...
+    std::string construct;  // "operator '%'", "box block", "include file 'x.inc' cannot be read", ...
     SourceLocation location;
 };
 
@@ -168,8 +166,9 @@ struct AnalyseOptions {
     bool bind_standard_gates = false;
 };
 
-// Lexes, parses and analyses one OpenQASM 3 text. Never throws for bad
-// input: every fault of the text is reported in the result.
+// Lexes, parses and analyses one OpenQASM 3 text. Bad input never throws
+// (only allocation failure does): every fault of the text is reported in the
+// result.
 AnalysedProgram analyze(std::string_view source, const AnalyseOptions& options = {});
 
 }  // namespace palvek::qasm3

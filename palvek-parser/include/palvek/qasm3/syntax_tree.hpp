@@ -32,11 +32,14 @@ enum class TypeName : std::uint8_t {
 
 struct TypeSpec {
     TypeName name = TypeName::Bit;
-    std::optional<Box<Expr>> designator{};   // width, register size
-    std::optional<Box<TypeSpec>> element{};  // complex[float[32]], array[int[8], ...]
-    std::vector<Expr> dims{};                // array dimensions
-    std::optional<Box<Expr>> dim_count{};    // #dim = n
+    // No member initialisers here: they would need Expr complete.
+    std::optional<Box<Expr>> designator;   // width, register size
+    std::optional<Box<TypeSpec>> element;  // complex[float[32]], array[int[8], ...]
+    std::vector<Expr> dims;                // array dimensions
+    std::optional<Box<Expr>> dim_count;    // #dim = n
     bool is_mutable = false;              // mutable array reference
+
+    static TypeSpec of(TypeName name);  // defined below, where Expr is complete
 };
 
 // ---- expressions ----------------------------------------------------------
@@ -292,7 +295,7 @@ struct GateCall {
     Name name;                // "gphase" for the global phase
     bool is_gphase = false;
     std::optional<std::vector<Expr>> params;
-    std::optional<Expr> duration;
+    std::optional<Box<Expr>> duration;
     std::vector<GateOperand> operands;
 };
 
@@ -315,6 +318,12 @@ struct SyntaxError {
     std::string message;
     Position position;
 };
+
+inline TypeSpec TypeSpec::of(TypeName name) {
+    TypeSpec type;
+    type.name = name;
+    return type;
+}
 
 struct Program {
     std::vector<Stmt> statements;
