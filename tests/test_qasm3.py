@@ -214,3 +214,13 @@ def test_source_error_wins_over_backend_name():
 
 def test_thirty_qubits_validate_without_simulating():
     assert pv.validate_qasm(HEADER + "qubit[30] q;\nh q;") == {"qubits": 30, "gates": 30, "depth": 1}
+
+
+def test_include_sharing_the_version_line_is_read_from_qasm3_path(tmp_path, monkeypatch):
+    (tmp_path / "mygates.inc").write_text("gate flip a { U(pi, 0, pi) a; }\n")
+    monkeypatch.setenv("QASM3_PATH", str(tmp_path))
+    source = 'OPENQASM 3.0; include "mygates.inc";\nqubit[2] q;\nflip q;'
+    expected = pv.Circuit(2)
+    expected.u(math.pi, 0, math.pi, 0)
+    expected.u(math.pi, 0, math.pi, 1)
+    assert pv.run_qasm(source).statevector == pv.run(expected).statevector
