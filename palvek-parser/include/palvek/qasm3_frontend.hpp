@@ -39,8 +39,9 @@ struct LoweringLimits {
     std::uint64_t max_label_bytes = std::uint64_t{1} << 28;
 };
 
-// How deep custom gates may be inlined; depth 0 is a top-level call.
-inline constexpr std::uint64_t kMaxInlineDepth = 32;
+// How deep custom gates may be inlined, as in OpenQASM 2; depth 0 is a
+// top-level call.
+using qasm2::kMaxInlineDepth;
 
 // "OPENQASM 3;" reads as "OPENQASM 3.0;": a version of bare digits gains
 // ".0", whitespace around it dropped. Any other text is returned unchanged.
