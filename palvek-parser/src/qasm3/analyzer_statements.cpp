@@ -75,6 +75,7 @@ namespace {
 Analyzer::Analyzer(AnalysedProgram& out, const AnalyseOptions& options) : out_(out), options_(options) {
     scopes_.emplace_back();
     bind_predefined();
+    if (options.bind_standard_gates) bind_standard_gates();
 }
 
 // ---- reporting and names --------------------------------------------------

@@ -161,6 +161,9 @@ struct AnalyseOptions {
     // double-quoted parts may hold ";"). When absent, the environment
     // variable QASM3_PATH is read at every include.
     std::optional<std::string> include_path;
+    // Bind the standard gate set right after the predefined names, as an
+    // include of "stdgates.inc" before the program would.
+    bool bind_standard_gates = false;
 };
 
 // Lexes, parses and analyses one OpenQASM 3 text. Bad input never throws
