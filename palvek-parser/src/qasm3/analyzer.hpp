@@ -3,6 +3,7 @@
 // The semantic pass from syntax tree to analysed program, shared by its
 // statement and expression halves. Private to the library.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,13 @@ private:
     // Looked up by views of the source text, without building a string.
     struct NameHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        // FNV-1a, inline: names are a few characters long, where the
+        // library's general string hash costs more than the lookup itself.
+        std::size_t operator()(std::string_view name) const {
+            std::uint64_t hash = 14695981039346656037ull;
+            for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<std::size_t>(hash);
+        }
     };
     using Scope = std::unordered_map<std::string, SymbolId, NameHash, std::equal_to<>>;
 

@@ -35,23 +35,27 @@ namespace {
 // locale (the host application may have changed LC_NUMERIC). from_chars
 // leaves overflow and underflow to strtod_l, which gives inf or the nearest
 // subnormal or zero.
-double read_double(const std::string& digits) {
+double read_double(std::string_view digits) {
     double value = 0.0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (result.ec == std::errc() && result.ptr == digits.data() + digits.size()) return value;
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtod_l(digits.c_str(), nullptr, c_locale);
+    return strtod_l(std::string(digits).c_str(), nullptr, c_locale);
 }
 
 }  // namespace
 
 std::string shortest_float_text(std::string_view text) {
-    std::string digits;
-    digits.reserve(text.size());
-    for (const char c : text) {
-        if (c != '_') digits.push_back(c);
+    // Separators are rare; the text is copied only to drop them.
+    std::string without_separators;
+    if (text.find('_') != std::string_view::npos) {
+        without_separators.reserve(text.size());
+        for (const char c : text) {
+            if (c != '_') without_separators.push_back(c);
+        }
+        text = without_separators;
     }
-    const double value = read_double(digits);
+    const double value = read_double(text);
     char buffer[512];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
