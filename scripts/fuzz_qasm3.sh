@@ -22,7 +22,7 @@ sources=(
 clang++ -std=c++2b -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -ffp-contract=off \
-  -include "$root/palvek-parser/fuzz/clang_expected_compat.hpp" \
+  -include "$root/palvek-parser/fuzz/expected_compat.hpp" \
   -I"$root/palvek-parser/include" -I"$root/palvek-core/include" \
   "${sources[@]}" -o "$out/qasm3_fuzz"
 

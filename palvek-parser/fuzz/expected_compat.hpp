@@ -1,10 +1,14 @@
 #pragma once
 
-// The fuzz build uses clang 14, whose concepts support is too old for the
-// standard library's <expected>. This minimal stand-in covers what the parser
-// and the circuit model use (construction from a value or std::unexpected,
-// has_value, operator bool, *, ->, value, error) and is force-included into
-// that build only.
+// The fuzz builds use clang 14, whose concepts support is too old for the
+// standard library's <expected>; raising __cpp_concepts to let it through
+// works only for trivially destructible value and error types, since clang 14
+// cannot pick between expected's constrained destructors (the OpenQASM 2
+// reader returns circuits and texts). This minimal stand-in covers what
+// the parsers, the OpenQASM 3 analyser and the circuit model use
+// (construction from a value or std::unexpected, has_value, operator bool,
+// *, ->, value, error, ==) and is force-included into the fuzz builds only
+// (scripts/fuzz_qasm2.sh, scripts/fuzz_qasm3.sh).
 #include <version>
 
 #if !defined(__cpp_lib_expected)
@@ -58,6 +62,11 @@ public:
     constexpr const E& error() const& { return *std::get_if<1>(&state_); }
     constexpr E&& error() && { return std::move(*std::get_if<1>(&state_)); }
 
+    friend constexpr bool operator==(const expected& a, const expected& b) {
+        if (a.has_value() != b.has_value()) return false;
+        return a.has_value() ? *a == *b : a.error() == b.error();
+    }
+
 private:
     std::variant<T, E> state_;
 };
@@ -80,6 +89,11 @@ public:
     constexpr E& error() & { return error_; }
     constexpr const E& error() const& { return error_; }
     constexpr E&& error() && { return std::move(error_); }
+
+    friend constexpr bool operator==(const expected& a, const expected& b) {
+        if (a.has_value() != b.has_value()) return false;
+        return a.has_value() || a.error() == b.error();
+    }
 
 private:
     E error_{};
