@@ -124,9 +124,10 @@ public:
             out_.errors.push_back({"source text too large", {}});
             src_ = {};
         }
-        // Typical gate-heavy text has a token every two or three bytes;
-        // reserving that much (untouched pages cost nothing) avoids regrowth.
-        out_.tokens.reserve(src_.size() / 2 + 1);
+        // Every token but the last spans at least one byte, so this bound is
+        // never outgrown; gate-heavy text has more tokens than one per two
+        // bytes, and regrowing copied them all. Untouched pages cost nothing.
+        out_.tokens.reserve(src_.size() + 1);
         while (true) {
             skip_trivia();
             if (at_end()) break;
