@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -86,6 +87,8 @@ struct KindCase {
     std::vector<bool> negated;  // one flag per parameter the kind uses
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << gate_kind_name(c.kind); }
+
 class NegationTableTest : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(NegationTableTest, FlipsExactlyTheConventionDependentAngles) {
@@ -160,6 +163,8 @@ struct ShortCase {
     std::vector<double> params;
     const char* message;
 };
+
+void PrintTo(const ShortCase& c, std::ostream* os) { *os << gate_kind_name(c.kind); }
 
 class ShortParameterListTest : public ::testing::TestWithParam<ShortCase> {};
 
