@@ -6,6 +6,7 @@
 #include <string>
 
 #include "palvek/py/entry.hpp"
+#include "palvek/py/registration.hpp"
 
 namespace palvek::py {
 namespace {
@@ -49,5 +50,7 @@ Result<PyTypeObject*> make_check_result_type() {
 }  // namespace
 
 Result<PyTypeObject*> ClassOf<CheckResult>::object() { return class_once<&make_check_result_type>(); }
+
+Result<Ref> make_check_result_class(PyObject* module) { return make_class_value<CheckResult>(module); }
 
 }  // namespace palvek::py

@@ -9,7 +9,7 @@
 
 #include "palvek/convention_checker.hpp"
 #include "palvek/py/check_result_class.hpp"
-#include "palvek/py/module.hpp"
+#include "palvek/py/registration.hpp"
 #include "palvek/py/run.hpp"
 
 namespace palvek::py {
@@ -95,6 +95,5 @@ Result<Ref> conventions(std::optional<std::string> backend) {
 }  // namespace
 
 Result<Ref> make_conventions(PyObject* module) { return make_function<kConventions, &conventions>(module); }
-Result<Ref> make_check_result_class(PyObject* module) { return make_class_value<CheckResult>(module); }
 
 }  // namespace palvek::py

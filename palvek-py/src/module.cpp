@@ -24,8 +24,10 @@
 // new instances with new_object(std::move(value)), and register
 // make_class_value<Value>.
 
+#include "palvek/py/check_result_class.hpp"
 #include "palvek/py/circuit_class.hpp"
 #include "palvek/py/constants.hpp"
+#include "palvek/py/normalize.hpp"
 #include "palvek/py/registration.hpp"
 
 namespace palvek::py {
@@ -38,8 +40,10 @@ struct Registration {
 
 constexpr Registration kRegistrations[] = {
     {"Circuit", &make_class_value<palvek::Circuit>},
-    // RunResult, run, run_qasm, validate_qasm, normalize, normalize_qasm,
-    // conventions and CheckResult join here, in that order.
+    // RunResult, run, run_qasm and validate_qasm join here, in that order.
+    {"normalize", &make_normalize},
+    // normalize_qasm and conventions join here, in that order.
+    {"CheckResult", &make_check_result_class},
     {"DEFAULT_SEED", &make_default_seed},
     {"CONVENTION_STANDARD", &make_convention_standard},
     {"CONVENTION_REVERSED", &make_convention_reversed},

@@ -12,4 +12,7 @@ struct ClassOf<CheckResult> {
     static Result<PyTypeObject*> object();
 };
 
+// Registration value of the class CheckResult.
+Result<Ref> make_check_result_class(PyObject* module);
+
 }  // namespace palvek::py

@@ -4,8 +4,7 @@
 
 namespace palvek::py {
 
-// Registration values of the module function conventions and the class CheckResult.
+// Registration value of the module function conventions.
 Result<Ref> make_conventions(PyObject* module);
-Result<Ref> make_check_result_class(PyObject* module);
 
 }  // namespace palvek::py

@@ -11,8 +11,7 @@ namespace palvek::py {
 // "ibm" or "qiskit" for Standard, "reversed" or "quantrs2" for Reversed.
 Result<Convention> parse_convention(std::string_view name);
 
-// Registration values of the module functions normalize and normalize_qasm.
+// Registration value of the module function normalize.
 Result<Ref> make_normalize(PyObject* module);
-Result<Ref> make_normalize_qasm(PyObject* module);
 
 }  // namespace palvek::py
