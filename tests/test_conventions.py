@@ -4,10 +4,6 @@ import pytest
 
 import palvantoreth as pv
 
-# TEMPORARY until the entries these tests drive are all in the module.
-if not all(hasattr(pv, name) for name in ("conventions", "CheckResult")):
-    pytest.skip("entries not yet in the module", allow_module_level=True)
-
 CHECKS = [
     ("Rz sign", "Rz(π/2)|+⟩ ratio = +i"),
     ("T gate", "T|+⟩ ratio = e^{iπ/4}"),

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "palvek/convention_checker.hpp"
+#include "palvek/native_backend.hpp"
+#include "palvek/quantrs2_backend.hpp"
+#include "palvek/roqoqo_backend.hpp"
 
 namespace palvek {
 namespace {
@@ -171,6 +174,30 @@ TEST(CheckConventions, TheSystemsOwnConventionsPassAllTwelve) {
     std::array<CheckStatus, 12> all_pass;
     all_pass.fill(kPass);
     expect_outcomes(check_conventions(ModelBackend{}), all_pass);
+}
+
+TEST(CheckConventions, TheNativeAndRoqoqoBackendsPassAllTwelve) {
+    std::array<CheckStatus, 12> all_pass;
+    all_pass.fill(kPass);
+    expect_outcomes(check_conventions(NativeBackend{}), all_pass);
+    expect_outcomes(check_conventions(RoqoqoBackend{}), all_pass);
+}
+
+// quantrs2's rotation about Z has the reversed sign: the Rz sign check sees
+// the ratio -i, and P(π/2) and its Rz(π/2) are orthogonal states.
+TEST(CheckConventions, TheQuantrs2BackendFailsTheRzSignAndThePRzRelation) {
+    std::vector<CheckOutcome> outcomes = check_conventions(Quantrs2Backend{});
+    ASSERT_EQ(outcomes.size(), kConventionCheckCount);
+    const auto* rz_sign = std::get_if<CheckFail>(&outcomes[0].status);
+    ASSERT_NE(rz_sign, nullptr) << describe(outcomes[0].status);
+    EXPECT_EQ(rz_sign->expected_text, "0.0000+1.0000i");
+    EXPECT_TRUE(rz_sign->actual_text.ends_with("-1.0000i")) << rz_sign->actual_text;
+    outcomes[0].status = kPass;
+
+    std::array<CheckStatus, 12> expected;
+    expected.fill(kPass);
+    expected[7] = fail("1.000000", "0.000000");
+    expect_outcomes(outcomes, expected);
 }
 
 TEST(CheckConventions, AFailingBackendSkipsEveryCheckWithItsError) {

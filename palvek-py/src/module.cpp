@@ -27,8 +27,11 @@
 #include "palvek/py/check_result_class.hpp"
 #include "palvek/py/circuit_class.hpp"
 #include "palvek/py/constants.hpp"
+#include "palvek/py/conventions.hpp"
 #include "palvek/py/normalize.hpp"
 #include "palvek/py/registration.hpp"
+#include "palvek/py/run.hpp"
+#include "palvek/py/run_result.hpp"
 
 namespace palvek::py {
 namespace {
@@ -40,9 +43,12 @@ struct Registration {
 
 constexpr Registration kRegistrations[] = {
     {"Circuit", &make_class_value<palvek::Circuit>},
-    // RunResult, run, run_qasm and validate_qasm join here, in that order.
+    {"RunResult", &make_class_value<RunResult>},
+    {"run", &make_run},
+    // run_qasm and validate_qasm join here, in that order.
     {"normalize", &make_normalize},
-    // normalize_qasm and conventions join here, in that order.
+    // normalize_qasm joins here.
+    {"conventions", &make_conventions},
     {"CheckResult", &make_check_result_class},
     {"DEFAULT_SEED", &make_default_seed},
     {"CONVENTION_STANDARD", &make_convention_standard},

@@ -1,0 +1,40 @@
+#include "palvek/quantrs2_backend.hpp"
+
+#include "palvek/controlled_target.hpp"
+#include "palvek/operation_operands.hpp"
+#include "palvek/quantrs2_matrices.hpp"
+#include "palvek/native_backend.hpp"
+#include "palvek/shot_sampler.hpp"
+#include "palvek/statevector.hpp"
+
+namespace palvek {
+namespace {
+
+void apply_operation(std::span<Complex> state, const Operation& op) {
+    const auto& q = op.qubits;
+    switch (op.kind) {
+    case GateKind::SWAP: swap_qubits(state, q[0], q[1]); return;
+    case GateKind::CCX: toffoli(state, q[0], q[1], q[2]); return;
+    case GateKind::CSWAP: controlled_swap(state, q[0], q[1], q[2]); return;
+    default: break;
+    }
+    if (qubit_count(op.kind) == 1) {
+        // I included: quantrs2 applies its identity matrix like any other.
+        apply_1q(state, q[0], quantrs2_matrix_1q(op.kind, op.params));
+    } else {
+        apply_controlled(state, q[0], q[1], quantrs2_matrix_1q(controlled_target_kind(op.kind), op.params));
+    }
+}
+
+}  // namespace
+
+BackendOutput Quantrs2Backend::simulate(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed) const {
+    BackendOutput out{zero_state(circuit.num_qubits()), {}};
+    for (const Operation& op : circuit.operations()) {
+        if (has_operands(op)) apply_operation(out.statevector, op);
+    }
+    if (shots > 0) out.counts = sample_counts(out.statevector, shots, seed);
+    return out;
+}
+
+}  // namespace palvek
