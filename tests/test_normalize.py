@@ -7,10 +7,6 @@ import pytest
 
 import palvantoreth as pv
 
-# TEMPORARY until the entries these tests drive are all in the module.
-if not all(hasattr(pv, name) for name in ("run", "normalize", "normalize_qasm")):
-    pytest.skip("entries not yet in the module", allow_module_level=True)
-
 UNKNOWN = "unknown convention '{}'; use 'standard' (IBM/Qiskit) or 'reversed' (quantrs2)"
 
 

@@ -29,6 +29,7 @@
 #include "palvek/py/constants.hpp"
 #include "palvek/py/conventions.hpp"
 #include "palvek/py/normalize.hpp"
+#include "palvek/py/qasm_functions.hpp"
 #include "palvek/py/registration.hpp"
 #include "palvek/py/run.hpp"
 #include "palvek/py/run_result.hpp"
@@ -45,9 +46,10 @@ constexpr Registration kRegistrations[] = {
     {"Circuit", &make_class_value<palvek::Circuit>},
     {"RunResult", &make_class_value<RunResult>},
     {"run", &make_run},
-    // run_qasm and validate_qasm join here, in that order.
+    {"run_qasm", &make_run_qasm},
+    {"validate_qasm", &make_validate_qasm},
     {"normalize", &make_normalize},
-    // normalize_qasm joins here.
+    {"normalize_qasm", &make_normalize_qasm},
     {"conventions", &make_conventions},
     {"CheckResult", &make_check_result_class},
     {"DEFAULT_SEED", &make_default_seed},

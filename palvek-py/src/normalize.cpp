@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "palvek/py/circuit_class.hpp"
 #include "palvek/py/constants.hpp"
+#include "palvek/py/qasm_source.hpp"
 #include "palvek/py/registration.hpp"
 
 namespace palvek::py {
@@ -24,6 +26,7 @@ constexpr ConventionName kConventionNames[] = {
 };
 
 constexpr std::string_view kNormalizeParams[] = {"circuit", "from_convention", "to_convention"};
+constexpr std::string_view kNormalizeQasmParams[] = {"source", "from_convention", "to_convention"};
 
 constexpr std::string_view kNormalizeDoc =
     "Rewrite a circuit's Rz-family gate angles to match a target convention.\n"
@@ -78,6 +81,37 @@ constexpr std::string_view kNormalizeDoc =
     "    fixed = palvek.normalize(c)  # reversed -> standard\n"
     "    print(fidelity(palvek.run(fixed), intended))  # ~1.0\n";
 
+constexpr std::string_view kNormalizeQasmDoc =
+    "Parse an OpenQASM string and normalize its Rz convention in one step.\n"
+    "\n"
+    "Args:\n"
+    "    source (str): OpenQASM 2.0 or 3.0 source.\n"
+    "    from_convention (str): Convention assumed by the source. Default: ``\"reversed\"``.\n"
+    "    to_convention (str): Target convention. Default: ``\"standard\"``.\n"
+    "\n"
+    "Returns:\n"
+    "    Circuit: Parsed and normalized circuit.\n"
+    "\n"
+    "Example::\n"
+    "\n"
+    "    import palvantoreth as palvek\n"
+    "\n"
+    "    qasm = '''\n"
+    "    OPENQASM 2.0;\n"
+    "    include \"qelib1.inc\";\n"
+    "    qreg q[2];\n"
+    "    h q[0];\n"
+    "    h q[1];\n"
+    "    cx q[0], q[1];\n"
+    "    rz(-4.71238898) q[1];\n"
+    "    cx q[0], q[1];\n"
+    "    rx(-0.39269908) q[0];\n"
+    "    rx(-0.39269908) q[1];\n"
+    "    '''\n"
+    "    c = palvek.normalize_qasm(qasm)\n"
+    "    result = palvek.run(c, shots=1024, backend=\"quantrs2\")\n"
+    "    print(result.counts)\n";
+
 constexpr Signature kNormalize{
     .name = "normalize",
     .class_name = "",
@@ -85,6 +119,15 @@ constexpr Signature kNormalize{
     .required = 1,
     .text_signature = "(circuit, from_convention=\"reversed\", to_convention=\"standard\")",
     .doc = kNormalizeDoc,
+};
+
+constexpr Signature kNormalizeQasm{
+    .name = "normalize_qasm",
+    .class_name = "",
+    .params = kNormalizeQasmParams,
+    .required = 1,
+    .text_signature = "(source, from_convention=\"reversed\", to_convention=\"standard\")",
+    .doc = kNormalizeQasmDoc,
 };
 
 // Both names are checked before any rewriting, from_convention first.
@@ -104,6 +147,17 @@ Result<Ref> normalize(const palvek::Circuit& circuit, std::optional<std::string>
     return new_circuit_object(normalize_circuit(circuit, conventions->first, conventions->second));
 }
 
+// The source is parsed before the convention names are looked at, so a bad
+// source is reported even when a name is wrong too.
+Result<Ref> normalize_qasm(std::string source, std::optional<std::string> from_convention,
+                           std::optional<std::string> to_convention) {
+    Result<palvek::Circuit> parsed = parse_source(source);
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
+    auto conventions = parse_conventions(from_convention, to_convention);
+    if (!conventions) return std::unexpected(std::move(conventions.error()));
+    return new_circuit_object(normalize_circuit(*parsed, conventions->first, conventions->second));
+}
+
 }  // namespace
 
 Result<Convention> parse_convention(std::string_view name) {
@@ -115,5 +169,6 @@ Result<Convention> parse_convention(std::string_view name) {
 }
 
 Result<Ref> make_normalize(PyObject* module) { return make_function<kNormalize, &normalize>(module); }
+Result<Ref> make_normalize_qasm(PyObject* module) { return make_function<kNormalizeQasm, &normalize_qasm>(module); }
 
 }  // namespace palvek::py

@@ -11,7 +11,8 @@ namespace palvek::py {
 // "ibm" or "qiskit" for Standard, "reversed" or "quantrs2" for Reversed.
 Result<Convention> parse_convention(std::string_view name);
 
-// Registration value of the module function normalize.
+// Registration values of the module functions normalize and normalize_qasm.
 Result<Ref> make_normalize(PyObject* module);
+Result<Ref> make_normalize_qasm(PyObject* module);
 
 }  // namespace palvek::py
