@@ -1,5 +1,7 @@
 """conventions() and the CheckResult class."""
 
+import textwrap
+
 import pytest
 
 import palvantoreth as pv
@@ -141,3 +143,12 @@ def test_conventions_documentation():
     assert '    backend (str): ``"statevector"``, ``"quantrs2"``, or ``"roqoqo"``.' in lines
     assert "    list[CheckResult]" in lines
     assert "Example::" in lines
+
+
+def test_documented_example_runs(capsys):
+    exec(textwrap.dedent(pv.conventions.__doc__.split("Example::\n")[1]), {})
+    assert capsys.readouterr().out.splitlines() == [
+        "[fail] Rz sign: Rz(π/2)|+⟩ ratio = +i -- expected 0.0000+1.0000i, got 0.0000-1.0000i",
+        "[fail] P vs Rz: P(λ)~Rz(λ) global phase (f=1) -- expected 1.000000, got 0.000000",
+        "2 failing checks",
+    ]

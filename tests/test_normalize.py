@@ -2,6 +2,7 @@
 
 import math
 import struct
+import textwrap
 
 import pytest
 
@@ -241,3 +242,10 @@ class TestDocumentation:
         assert "    source (str): OpenQASM 2.0 or 3.0 source." in lines
         assert "    Circuit: Parsed and normalized circuit." in lines
         assert "Example::" in lines
+
+    @pytest.mark.parametrize("function", [pv.normalize, pv.normalize_qasm])
+    def test_examples_run(self, function, capsys):
+        exec(textwrap.dedent(function.__doc__.split("Example::\n")[1]), {})
+        printed = capsys.readouterr().out.splitlines()
+        if function is pv.normalize:
+            assert [round(float(line.split()[0]), 9) for line in printed] == [0.0, 1.0]
