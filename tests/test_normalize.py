@@ -164,6 +164,18 @@ rx(-0.39269908) q[1];
 u3(0.1, 0.2, 0.3) q[0];
 """
 
+QASM3 = """OPENQASM 3.0; include "stdgates.inc";
+qubit[2] q;
+h q[0];
+h q[1];
+cx q[0], q[1];
+rz(-4.71238898) q[1];
+cx q[0], q[1];
+rx(-0.39269908) q[0];
+rx(-0.39269908) q[1];
+U(0.1, 0.2, 0.3) q[0];
+"""
+
 
 def qasm_as_circuit(rz, u_phi, u_lam):
     c = pv.Circuit(2)
@@ -191,6 +203,11 @@ class TestNormalizeQasm:
     def test_keywords(self):
         out = pv.normalize_qasm(source=QASM, to_convention="quantrs2", from_convention="qiskit")
         assert final_state(out) == final_state(qasm_as_circuit(4.71238898, -0.2, -0.3))
+
+    def test_openqasm3_source(self):
+        assert final_state(pv.normalize_qasm(QASM3)) == final_state(qasm_as_circuit(4.71238898, -0.2, -0.3))
+        same = pv.normalize_qasm(QASM3, "ibm", "qiskit")
+        assert final_state(same) == final_state(qasm_as_circuit(-4.71238898, 0.2, 0.3))
 
     def test_a_bad_source_wins_over_a_bad_convention(self):
         with pytest.raises(ValueError) as source_only:

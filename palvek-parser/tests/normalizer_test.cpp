@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "palvek/normalizer.hpp"
+#include "palvek/qasm3_frontend.hpp"
 
 namespace palvek {
 namespace {
@@ -58,6 +59,27 @@ TEST(NormalizeCircuit, UnequalConventionsDropLabelsAndKeepTheTableSize) {
     expected.push(Operation{{0, 1}, {1.0, -2.0, -3.0, -4.0}, "openqasm3", "cu", GateKind::CU});
     expected.push(Operation{{1}, {-0.25}, "openqasm3", "u1", GateKind::P});
     EXPECT_EQ(out, expected);
+}
+
+TEST(NormalizeCircuit, LabelsFromOpenQasm3SurviveOnlyEqualConventions) {
+    auto parsed = parse_qasm3("OPENQASM 3.0;\nqubit[2] q;\nrz(0.5) q[1];\nU(1, 2, 3) q[0];\n",
+                              Qasm3Options{.bind_standard_gates = true});
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
+    ASSERT_EQ(parsed->qubit(1).label, std::optional<std::string_view>("q[1]"));
+
+    const Circuit copy = normalize_circuit(*parsed, Convention::Reversed, Convention::Reversed);
+    EXPECT_EQ(copy, *parsed);
+    EXPECT_EQ(copy.qubit(0).label, std::optional<std::string_view>("q[0]"));
+
+    const Circuit rewritten = normalize_circuit(*parsed, Convention::Reversed, Convention::Standard);
+    ASSERT_EQ(rewritten.num_qubits(), 2u);
+    EXPECT_FALSE(rewritten.qubit(0).label.has_value());
+    EXPECT_FALSE(rewritten.qubit(1).label.has_value());
+    ASSERT_EQ(rewritten.operations().size(), 2u);
+    EXPECT_EQ(param_bits(rewritten.operations()[0]), (std::vector<std::uint64_t>{bits(-0.5)}));
+    EXPECT_EQ(param_bits(rewritten.operations()[1]), (std::vector<std::uint64_t>{bits(1.0), bits(-2.0), bits(-3.0)}));
+    EXPECT_EQ(rewritten.operations()[0].source_tag, parsed->operations()[0].source_tag);
+    EXPECT_EQ(rewritten.operations()[0].gate_name, parsed->operations()[0].gate_name);
 }
 
 TEST(NormalizeCircuit, KeepsTextsQubitsAndKindsAndLeavesTheInputAlone) {
