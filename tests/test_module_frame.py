@@ -239,6 +239,7 @@ class TestArgumentError:
         assert str(caught.value) == "argument 'qubit': no index here"
         assert caught.value.__cause__ is None
         assert caught.value.__context__ is None
+        assert caught.value.__suppress_context__ is True
 
     def test_reworded_error_keeps_the_conversion_errors_own_cause(self):
         cause = KeyError("inner")
