@@ -171,6 +171,22 @@ CheckStatus fail(const char* expected, const char* actual) { return CheckFail{ex
 CheckStatus differs(const char* expected, const char* actual) { return CheckDiffers{expected, actual}; }
 CheckStatus skip(std::string reason) { return CheckSkip{std::move(reason)}; }
 
+// A rotation about Z with the reversed sign: the Rz sign check sees the ratio
+// -i, P(π/2) and its Rz(π/2) are orthogonal states, and every other check passes.
+void expect_reversed_rz_outcomes(std::vector<CheckOutcome> outcomes) {
+    ASSERT_EQ(outcomes.size(), kConventionCheckCount);
+    const auto* rz_sign = std::get_if<CheckFail>(&outcomes[0].status);
+    ASSERT_NE(rz_sign, nullptr) << describe(outcomes[0].status);
+    EXPECT_EQ(rz_sign->expected_text, "0.0000+1.0000i");
+    EXPECT_TRUE(rz_sign->actual_text.ends_with("-1.0000i")) << rz_sign->actual_text;
+    outcomes[0].status = kPass;
+
+    std::array<CheckStatus, 12> expected;
+    expected.fill(kPass);
+    expected[7] = fail("1.000000", "0.000000");
+    expect_outcomes(outcomes, expected);
+}
+
 TEST(CheckConventions, TheSystemsOwnConventionsPassAllTwelve) {
     std::array<CheckStatus, 12> all_pass;
     all_pass.fill(kPass);
@@ -184,21 +200,9 @@ TEST(CheckConventions, TheNativeAndRoqoqoBackendsPassAllTwelve) {
     expect_outcomes(check_conventions(RoqoqoBackend{}), all_pass);
 }
 
-// quantrs2's rotation about Z has the reversed sign: the Rz sign check sees
-// the ratio -i, and P(π/2) and its Rz(π/2) are orthogonal states.
+// quantrs2's rotation about Z has the reversed sign.
 TEST(CheckConventions, TheQuantrs2BackendFailsTheRzSignAndThePRzRelation) {
-    std::vector<CheckOutcome> outcomes = check_conventions(Quantrs2Backend{});
-    ASSERT_EQ(outcomes.size(), kConventionCheckCount);
-    const auto* rz_sign = std::get_if<CheckFail>(&outcomes[0].status);
-    ASSERT_NE(rz_sign, nullptr) << describe(outcomes[0].status);
-    EXPECT_EQ(rz_sign->expected_text, "0.0000+1.0000i");
-    EXPECT_TRUE(rz_sign->actual_text.ends_with("-1.0000i")) << rz_sign->actual_text;
-    outcomes[0].status = kPass;
-
-    std::array<CheckStatus, 12> expected;
-    expected.fill(kPass);
-    expected[7] = fail("1.000000", "0.000000");
-    expect_outcomes(outcomes, expected);
+    expect_reversed_rz_outcomes(check_conventions(Quantrs2Backend{}));
 }
 
 TEST(CheckConventions, AFailingBackendSkipsEveryCheckWithItsError) {
@@ -267,18 +271,7 @@ TEST(CheckConventions, DoubledAmplitudesPassRatiosButNotTheUnnormalisedFidelitie
 }
 
 TEST(CheckConventions, AReversedRzFailsTheRzSignAndThePhaseRelation) {
-    std::vector<CheckOutcome> outcomes = check_conventions(ModelBackend{{.reversed_rz = true}});
-    ASSERT_EQ(outcomes.size(), kConventionCheckCount);
-    const auto* rz_sign = std::get_if<CheckFail>(&outcomes[0].status);
-    ASSERT_NE(rz_sign, nullptr) << describe(outcomes[0].status);
-    EXPECT_EQ(rz_sign->expected_text, "0.0000+1.0000i");
-    EXPECT_TRUE(rz_sign->actual_text.ends_with("-1.0000i")) << rz_sign->actual_text;
-    outcomes[0].status = kPass;
-
-    std::array<CheckStatus, 12> expected;
-    expected.fill(kPass);
-    expected[7] = fail("1.000000", "0.000000");
-    expect_outcomes(outcomes, expected);
+    expect_reversed_rz_outcomes(check_conventions(ModelBackend{{.reversed_rz = true}}));
 }
 
 TEST(CheckConventions, QubitZeroAsMostSignificantBitDiffersOnlyInTheIndexChecks) {
