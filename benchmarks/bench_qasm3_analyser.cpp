@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,7 +61,8 @@ std::pair<std::string, int> program(int gates) {
 }
 
 // Best wall time of `repeats` runs, in seconds.
-double best_of(int repeats, const std::function<void()>& run) {
+template <class Run>
+double best_of(int repeats, Run run) {
     double best = 1e300;
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
