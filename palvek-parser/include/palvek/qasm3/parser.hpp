@@ -12,7 +12,8 @@ namespace palvek::qasm3 {
 inline constexpr int kMaxNestingDepth = 200;
 
 // Parses a whole OpenQASM 3 text. Errors are collected with their positions;
-// the tree holds whatever parsed around them.
+// the tree holds whatever parsed around them. The tree's texts are views of
+// `source`, which must outlive it.
 syntax::Program parse(std::string_view source);
 
 }  // namespace palvek::qasm3
