@@ -1,10 +1,8 @@
 #include "palvek/quantrs2_backend.hpp"
 
 #include "palvek/controlled_target.hpp"
-#include "palvek/operation_operands.hpp"
+#include "palvek/library_statevector_run.hpp"
 #include "palvek/quantrs2_matrices.hpp"
-#include "palvek/native_backend.hpp"
-#include "palvek/shot_sampler.hpp"
 #include "palvek/statevector.hpp"
 
 namespace palvek {
@@ -29,12 +27,7 @@ void apply_operation(std::span<Complex> state, const Operation& op) {
 }  // namespace
 
 BackendOutput Quantrs2Backend::simulate(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed) const {
-    BackendOutput out{zero_state(circuit.num_qubits()), {}};
-    for (const Operation& op : circuit.operations()) {
-        if (has_operands(op)) apply_operation(out.statevector, op);
-    }
-    if (shots > 0) out.counts = sample_counts(out.statevector, shots, seed);
-    return out;
+    return run_library_statevector(circuit, shots, seed, &apply_operation);
 }
 
 }  // namespace palvek

@@ -10,22 +10,13 @@
 #include "palvek/quantrs2_backend.hpp"
 #include "palvek/roqoqo_backend.hpp"
 
+#include "circuit_builders.hpp"
+
 namespace palvek {
 namespace {
 
-Operation op(GateKind kind, std::vector<std::uint64_t> qubits, std::vector<double> params = {}) {
-    Operation o;
-    o.kind = kind;
-    o.qubits = std::move(qubits);
-    o.params = std::move(params);
-    return o;
-}
-
-Circuit circuit_of(std::uint64_t n, std::vector<Operation> ops) {
-    Circuit c(n);
-    for (auto& o : ops) c.push(std::move(o));
-    return c;
-}
+using test::circuit_of;
+using test::op;
 
 std::vector<Complex> run_ok(const Backend& backend, const Circuit& circuit, std::uint64_t shots = 0) {
     auto out = backend.run(circuit, shots, 7);

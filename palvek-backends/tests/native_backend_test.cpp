@@ -6,24 +6,15 @@
 
 #include "palvek/statevector.hpp"
 
+#include "circuit_builders.hpp"
+
 namespace palvek {
 namespace {
 
 constexpr double kH = 0.7071067811865476;
 
-Operation op(GateKind kind, std::vector<std::uint64_t> qubits, std::vector<double> params = {}) {
-    Operation o;
-    o.kind = kind;
-    o.qubits = std::move(qubits);
-    o.params = std::move(params);
-    return o;
-}
-
-Circuit circuit_of(std::uint64_t n, std::vector<Operation> ops) {
-    Circuit c(n);
-    for (auto& o : ops) c.push(std::move(o));
-    return c;
-}
+using test::circuit_of;
+using test::op;
 
 std::vector<Complex> basis(std::uint64_t n, std::uint64_t index) {
     std::vector<Complex> s(std::size_t{1} << n);

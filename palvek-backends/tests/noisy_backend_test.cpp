@@ -4,22 +4,13 @@
 
 #include "palvek/native_backend.hpp"
 
+#include "circuit_builders.hpp"
+
 namespace palvek {
 namespace {
 
-Operation op(GateKind kind, std::vector<std::uint64_t> qubits, std::vector<double> params = {}) {
-    Operation o;
-    o.kind = kind;
-    o.qubits = std::move(qubits);
-    o.params = std::move(params);
-    return o;
-}
-
-Circuit circuit_of(std::uint64_t n, std::vector<Operation> ops) {
-    Circuit c(n);
-    for (auto& o : ops) c.push(std::move(o));
-    return c;
-}
+using test::circuit_of;
+using test::op;
 
 Circuit bell() { return circuit_of(2, {op(GateKind::H, {0}), op(GateKind::CX, {0, 1})}); }
 
