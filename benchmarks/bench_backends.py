@@ -4,7 +4,9 @@ For 16, 20 and 22 qubits, runs a layered circuit of H, RX, RZ and CX gates
 (fixed seed, at least 200 gates) and a circuit of one-qubit gates only on the
 native backend, and prints the time per gate beside the time of one bytearray
 copy of the state's size (16 bytes per amplitude), measured in the same run,
-with their ratio. The time per gate leaves out the fixed cost of a run (state
+with their ratio; and, for reference, beside a copy into an existing buffer,
+which measures bandwidth alone (the new bytearray also pays for fresh pages).
+The time per gate leaves out the fixed cost of a run (state
 allocation and result conversion), measured with an empty circuit. Then the
 same for the density-matrix backend at 10 and 12 qubits, against a copy of the
 density matrix's size (16 bytes per entry, 4^n entries), and the noisy
@@ -65,9 +67,16 @@ def one_qubit_circuit(n, gates=200, seed=SEED):
     return c
 
 
-def copy_time(num_bytes):
-    state_sized = bytearray(num_bytes)
-    return best_time(lambda: bytearray(state_sized), repeats=5)
+def copy_times(num_bytes):
+    """A new bytearray copy of a state-sized buffer (the yardstick, which pays
+    for fresh pages), and a copy into an existing buffer (memory bandwidth
+    alone)."""
+    source, target = bytearray(num_bytes), bytearray(num_bytes)
+
+    def warm_copy():
+        target[:] = source
+
+    return best_time(lambda: bytearray(source), repeats=5), best_time(warm_copy, repeats=5)
 
 
 def time_per_gate(circuit, n, backend, repeats=REPEATS):
@@ -76,23 +85,23 @@ def time_per_gate(circuit, n, backend, repeats=REPEATS):
     return (total - fixed) / len(circuit)
 
 
+def gate_rows(label, backend, n, state_bytes, repeats=REPEATS):
+    copy, warm = copy_times(state_bytes)
+    for name, circuit in (("layered", layered_circuit(n)), ("one-qubit", one_qubit_circuit(n))):
+        per_gate = time_per_gate(circuit, n, backend, repeats)
+        print(f"{label:7s}  {n:6d}  {name:13s}  {len(circuit):5d}  {per_gate * 1e3:13.3f}  {copy * 1e3:9.3f}"
+              f"  {per_gate / copy:5.2f}  {warm * 1e3:14.3f}  {per_gate / warm:10.2f}")
+
+
 def statevector_rows():
-    print("backend  qubits  circuit        gates  per gate (ms)  copy (ms)  ratio")
+    print("backend  qubits  circuit        gates  per gate (ms)  copy (ms)  ratio  warm copy (ms)  warm ratio")
     for n in (16, 20, 22):
-        copy = copy_time(16 << n)
-        for label, circuit in (("layered", layered_circuit(n)), ("one-qubit", one_qubit_circuit(n))):
-            per_gate = time_per_gate(circuit, n, "native")
-            print(f"native   {n:6d}  {label:13s}  {len(circuit):5d}  {per_gate * 1e3:13.3f}  {copy * 1e3:9.3f}"
-                  f"  {per_gate / copy:5.2f}")
+        gate_rows("native", "native", n, 16 << n)
 
 
 def density_matrix_rows():
     for n in (10, 12):
-        copy = copy_time(16 << (2 * n))
-        for label, circuit in (("layered", layered_circuit(n)), ("one-qubit", one_qubit_circuit(n))):
-            per_gate = time_per_gate(circuit, n, "density-matrix", repeats=2)
-            print(f"dm       {n:6d}  {label:13s}  {len(circuit):5d}  {per_gate * 1e3:13.3f}  {copy * 1e3:9.3f}"
-                  f"  {per_gate / copy:5.2f}")
+        gate_rows("dm", "density-matrix", n, 16 << (2 * n), repeats=2)
 
 
 def noisy_rows(n=12, shots=200):

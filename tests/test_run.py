@@ -157,6 +157,10 @@ def test_binding_errors(args, kwargs, text):
 @pytest.mark.parametrize("qubits, backend, text", [
     (23, "statevector", "backend error: native backend supports up to 22 qubits, circuit has 23"),
     (23, "native", "backend error: native backend supports up to 22 qubits, circuit has 23"),
+    (23, "roqoqo", "backend error: roqoqo backend supports up to 22 qubits, circuit has 23"),
+    (23, "quantrs2", "backend error: quantrs2 backend supports up to 22 qubits, circuit has 23"),
+    (13, "density-matrix", "backend error: density-matrix backend supports up to 12 qubits, circuit has 13"),
+    (13, "dm", "backend error: density-matrix backend supports up to 12 qubits, circuit has 13"),
     (19, "noisy", "backend error: noisy backend supports up to 18 qubits, circuit has 19"),
     (2**64 - 1, "native", "backend error: native backend supports up to 22 qubits, circuit has 18446744073709551615"),
 ])
@@ -172,7 +176,10 @@ def test_noise_rates_apply_the_noisy_limit():
     assert len(pv.run(pv.Circuit(19)).statevector) == 2**19
 
 
-@pytest.mark.parametrize("backend", ["native", "noisy"])
+ALL_BACKENDS = ["statevector", "native", "roqoqo", "quantrs2", "density-matrix", "dm", "noisy"]
+
+
+@pytest.mark.parametrize("backend", ALL_BACKENDS)
 @pytest.mark.parametrize("qubit", [2, 64, 65, 2**64 - 1])
 def test_operations_outside_the_circuit_raise_without_wrapping(backend, qubit):
     c = pv.Circuit(2)
@@ -181,6 +188,13 @@ def test_operations_outside_the_circuit_raise_without_wrapping(backend, qubit):
     with pytest.raises(ValueError) as caught:
         pv.run(c, 10, backend=backend)
     assert str(caught.value) == "operation 1 uses qubit {} but the circuit has 2 qubits".format(qubit)
+
+
+@pytest.mark.parametrize("backend", ALL_BACKENDS[:-1])
+def test_every_noiseless_name_runs_a_bell_pair(backend):
+    result = pv.run(bell(), 100, 6, backend)
+    assert set(result.counts) == {"00", "11"} and sum(result.counts.values()) == 100
+    assert [round(p, 12) for p in result.probabilities] == [0.5, 0.0, 0.0, 0.5]
 
 
 def test_zero_qubits():
