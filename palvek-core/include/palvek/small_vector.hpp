@@ -38,6 +38,9 @@ public:
     using iterator = T*;
     using const_iterator = const T*;
 
+    // How many elements fit without a heap block.
+    static constexpr size_type inline_capacity = N;
+
     SmallVector() noexcept {}
     SmallVector(std::initializer_list<T> values) { assign(values.begin(), values.end()); }
     template <std::forward_iterator It, std::sentinel_for<It> End>
