@@ -13,7 +13,10 @@ namespace {
 
 using Text = std::optional<std::string>;
 
-const std::vector<Text> kNames = {std::nullopt, "", "h", "cx", std::string("a\0b", 3), std::string(300, 'q')};
+// Absent, empty, short, at and just beyond the seven characters kept in
+// place, with a zero byte, and long.
+const std::vector<Text> kNames = {std::nullopt, "", "h", "cx", "cswap_7", "cswap_8c", std::string("a\0b", 3),
+                                  std::string(300, 'q')};
 const std::vector<Text> kTags = {std::nullopt, "openqasm2", "openqasm3"};
 
 // Both holders must agree with std::optional<std::string> on every pair.
@@ -80,18 +83,32 @@ TEST(OptionalTextTest, CopiesAreDeepAndMovesLeaveTheSourceAbsent) {
     EXPECT_FALSE(moved.has_value());
 }
 
-TEST(OptionalTextTest, SelfAssignmentAndResetBehave) {
-    OptionalText name("ccx");
+class OptionalTextNames : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(OptionalTextNames, SurviveSelfAssignmentAndReplacementByThemselves) {
+    OptionalText name(GetParam());
     OptionalText& alias = name;
     name = alias;
-    EXPECT_EQ(name, "ccx");
+    EXPECT_EQ(name, GetParam());
     name = std::move(alias);
-    EXPECT_EQ(name, "ccx");
+    EXPECT_EQ(name, GetParam());
+    name.emplace(*name);
+    EXPECT_EQ(name, GetParam());
     name.reset();
     EXPECT_EQ(name, std::nullopt);
-    name = std::nullopt;
-    EXPECT_FALSE(name.has_value());
 }
+
+TEST_P(OptionalTextNames, ReplaceEachOtherInEitherForm) {
+    for (const std::string& other : {std::string("u3"), std::string("a_long_gate_name")}) {
+        OptionalText name(GetParam());
+        name = OptionalText(other);
+        EXPECT_EQ(name, other);
+        name.emplace(GetParam());
+        EXPECT_EQ(name, GetParam());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndOnTheHeap, OptionalTextNames, ::testing::Values("", "ccx", "a_long_gate_name"));
 
 }  // namespace
 }  // namespace palvek
