@@ -139,6 +139,9 @@ TEST(SmallVectorTest, ResizeFillsGrownSlotsAndKeepsThePrefix) {
     EXPECT_EQ(v, (std::vector<std::uint64_t>{1}));
     v.resize(3);
     EXPECT_EQ(v, (std::vector<std::uint64_t>{1, 0, 0}));
+    v[2] = 6;
+    v.resize(7, v[2]);  // the fill value is read before the list moves to the heap
+    EXPECT_EQ(v, (std::vector<std::uint64_t>{1, 0, 6, 6, 6, 6, 6}));
     v.clear();
     EXPECT_TRUE(v.empty());
     v.push_back(2);

@@ -134,8 +134,9 @@ public:
     void clear() noexcept { size_ = 0; }
 
     void resize(size_type size, const T& value = T{}) {
+        const T fill = value;  // `value` may be one of our own elements
         if (size > capacity_) grow_to(checked_size(size));
-        if (size > size_) std::fill(data() + size_, data() + size, value);
+        if (size > size_) std::fill(data() + size_, data() + size, fill);
         size_ = static_cast<std::uint32_t>(size);
     }
 
