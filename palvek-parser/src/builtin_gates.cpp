@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace palvek {
@@ -26,27 +27,40 @@ constexpr std::array<std::pair<std::string_view, GateKind>, 39> kNames = {{
 // π/2, bits 0x3FF921FB54442D18.
 constexpr double kHalfPi = 1.5707963267948966;
 
+// The longest built-in name, "toffoli" and "fredkin".
+constexpr std::size_t kLongestName = 7;
+
 // Every built-in name is ASCII without a "k", so ASCII lower-casing decides
 // exactly as full Unicode lower-casing would: the one non-ASCII character with
-// an ASCII lower case is the Kelvin sign, which lowers to "k".
-std::string ascii_lower(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// an ASCII lower case is the Kelvin sign, which lowers to "k". Lowers into
+// `buffer`, which holds at least kLongestName characters.
+std::string_view ascii_lower(std::string_view text, char* buffer) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        buffer[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    return lowered;
+    return {buffer, text.size()};
 }
 
 }  // namespace
 
 std::optional<BuiltinGate> lookup_builtin(std::string_view identifier, std::vector<double> params) {
-    const std::string name = ascii_lower(identifier);
+    // A longer identifier is no built-in name in any letter case.
+    if (identifier.size() > kLongestName) return std::nullopt;
+    char buffer[kLongestName];
+    const std::string_view name = ascii_lower(identifier, buffer);
     if (name == "u2") {
         params.insert(params.begin(), kHalfPi);
         return BuiltinGate{GateKind::U, std::move(params)};
     }
+    // "cu3" is qelib1's controlled U3 of θ, φ, λ: with exactly those three the
+    // global phase γ of CU is 0.
+    if (name == "cu3" && params.size() == 3) params.push_back(0.0);
     for (const auto& [known, kind] : kNames) {
-        if (name == known) return BuiltinGate{kind, std::move(params)};
+        // The first letters settle most comparisons without a call to memcmp.
+        if (known.size() == name.size() && known[0] == name[0] && known == name) {
+            return BuiltinGate{kind, std::move(params)};
+        }
     }
     return std::nullopt;
 }

@@ -26,6 +26,7 @@
 
 #include "palvek/py/circuit_class.hpp"
 #include "palvek/py/constants.hpp"
+#include "palvek/py/qasm_functions.hpp"
 #include "palvek/py/registration.hpp"
 #include "palvek/py/run.hpp"
 #include "palvek/py/run_result.hpp"
@@ -42,8 +43,10 @@ constexpr Registration kRegistrations[] = {
     {"Circuit", &make_class_value<palvek::Circuit>},
     {"RunResult", &make_class_value<RunResult>},
     {"run", &make_run},
-    // run_qasm, validate_qasm, normalize, normalize_qasm,
-    // conventions and CheckResult join here, in that order.
+    {"run_qasm", &make_run_qasm},
+    {"validate_qasm", &make_validate_qasm},
+    // normalize, normalize_qasm, conventions and CheckResult join here, in
+    // that order.
     {"DEFAULT_SEED", &make_default_seed},
     {"CONVENTION_STANDARD", &make_convention_standard},
     {"CONVENTION_REVERSED", &make_convention_reversed},

@@ -15,7 +15,8 @@ struct BuiltinGate {
 
 // Maps a gate identifier of either OpenQASM version, compared case-
 // insensitively, to its kind and the parameters the operation carries ("u2"
-// gains θ = π/2 in front). Counts are not checked here; validation does that.
+// gains θ = π/2 in front, "cu3" with θ, φ, λ gains γ = 0 behind). Counts are
+// not checked here; validation does that.
 std::optional<BuiltinGate> lookup_builtin(std::string_view identifier, std::vector<double> params);
 
 }  // namespace palvek

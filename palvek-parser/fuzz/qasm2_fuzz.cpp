@@ -1,0 +1,24 @@
+// libFuzzer entry: any bytes must end in a circuit or a ParseError, without a
+// crash, a sanitizer report, a hang or a runaway allocation.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "palvek/qasm2.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view source(reinterpret_cast<const char*>(data), size);
+    // Smaller bounds than the module's keep each run fast; the refusal path
+    // is the same.
+    const palvek::qasm2::InlineLimits limits{
+        .max_operations = 100'000, .max_expansions = 100'000, .max_binding_steps = 10'000'000};
+    const auto circuit = palvek::qasm2::parse_qasm2(source, ".", limits);
+    if (circuit) {
+        volatile std::size_t operations = circuit->operations().size();
+        (void)operations;
+    } else {
+        volatile std::size_t length = circuit.error().display().size();
+        (void)length;
+    }
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "palvek/qasm2_reader.hpp"
+
+namespace palvek::qasm2 {
+
+// Removes every "//" and the rest of its line, the line break kept.
+std::string strip_comments(std::string_view text);
+
+// Strips comments, then replaces every `include "name";` by the comment-free
+// text of the file `include_dir`/name. Inserted texts are not searched again,
+// so includes nest one level. A file that cannot be read as UTF-8 text is a
+// SourceError.
+std::expected<std::string, ReaderError> preprocess(std::string_view source, std::string_view include_dir);
+
+}  // namespace palvek::qasm2
