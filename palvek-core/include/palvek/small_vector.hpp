@@ -17,11 +17,11 @@
 namespace palvek {
 
 // A vector of plain values that keeps up to N of them inside the object and
-// moves to the heap only beyond that. An operation's qubit and parameter
-// lists almost always fit, so a circuit of millions of gates costs one
-// allocation per gate less; lists longer than N (a front end may build an
-// operation with the wrong counts for validation to reject) are still held
-// exactly. Reads like std::vector, elements are contiguous.
+// moves to the heap only beyond that. N is chosen so that every gate kind's
+// qubit and parameter lists fit, so building an operation allocates nothing;
+// longer lists (a front end may build an operation with the wrong counts for
+// validation to reject) are still held exactly. Reads like std::vector, with
+// its elements contiguous.
 template <class T, std::size_t N>
 class SmallVector {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
