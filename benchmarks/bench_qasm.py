@@ -1,10 +1,11 @@
-"""Gates per second of validate_qasm on a generated OpenQASM 2 program.
+"""Gates per second of validate_qasm on generated OpenQASM 2 and 3 programs.
 
-The program has 100,000 gates: single gates on register elements, gates
+Each program has 100,000 gates: single gates on register elements, gates
 broadcast over a whole register, parameter expressions with pi and literals,
 and a custom gate whose body evaluates expressions of its bound parameters.
-Prints the best of several runs in gates per second; the target is at least
-2 million.
+The two programs differ only in their declarations. Prints the best of
+several runs in gates per second; the targets are at least 2 million for
+OpenQASM 2 and at least 1 million for OpenQASM 3.
 """
 
 import time
@@ -18,13 +19,24 @@ LAYER_GATES = 4
 BROADCAST_GATES = 4
 
 
-def program(gates):
-    lines = [
-        "OPENQASM 2.0;",
-        'include "qelib1.inc";',
-        "qreg q[16];",
-        "qreg r[4];",
-        "creg c[16];",
+# Per version: the declarations before the gates, the measurement after
+# them, and the target in million gates per second.
+VERSIONS = {
+    "OpenQASM 2": (
+        ["OPENQASM 2.0;", 'include "qelib1.inc";', "qreg q[16];", "qreg r[4];", "creg c[16];"],
+        "measure q -> c;",
+        2,
+    ),
+    "OpenQASM 3": (
+        ["OPENQASM 3.0;", 'include "stdgates.inc";', "qubit[16] q;", "qubit[4] r;", "bit[16] c;"],
+        "c = measure q;",
+        1,
+    ),
+}
+
+
+def program(gates, declarations, measurement):
+    lines = declarations + [
         "gate layer(theta, phi) a, b { rx(theta/2) a; rz(-phi*2) b; cx a, b; u3(theta, phi, pi/4) b; }",
     ]
     count = 0
@@ -48,20 +60,24 @@ def program(gates):
             lines.append("rz(-pi/8) r;")
             count += BROADCAST_GATES
         i += 1
-    lines.append("measure q -> c;")
+    lines.append(measurement)
     return "\n".join(lines) + "\n", count
 
 
 def main():
-    source, gates = program(GATES)
-    assert pv.validate_qasm(source)["gates"] == gates
-    best = float("inf")
-    for _ in range(REPEATS):
-        start = time.perf_counter()
-        pv.validate_qasm(source)
-        best = min(best, time.perf_counter() - start)
-    print(f"{gates} gates, {len(source)} bytes of source")
-    print(f"validate_qasm: {best * 1e3:8.2f} ms, {gates / best / 1e6:6.2f} million gates per second (target >= 2)")
+    for version, (declarations, measurement, target) in VERSIONS.items():
+        source, gates = program(GATES, declarations, measurement)
+        assert pv.validate_qasm(source)["gates"] == gates
+        best = float("inf")
+        for _ in range(REPEATS):
+            start = time.perf_counter()
+            pv.validate_qasm(source)
+            best = min(best, time.perf_counter() - start)
+        print(f"{version}: {gates} gates, {len(source)} bytes of source")
+        print(
+            f"validate_qasm: {best * 1e3:8.2f} ms, {gates / best / 1e6:6.2f} million gates per second"
+            f" (target >= {target})"
+        )
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import palvantoreth as pv
 
 BELL_LINES = ["OPENQASM 2.0;", 'include "qelib1.inc";', "qreg q[2];", "h q[0];", "cx q[0], q[1];"]
 BELL_STATS = {"qubits": 2, "gates": 2, "depth": 2}
-OPENQASM3_REFUSAL = "syntax error: OpenQASM 3 support is not built yet"
+OPENQASM3_SYNTAX = "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"
 
 
 def error_of(source):
@@ -63,10 +63,15 @@ def test_source_without_statements_reaches_the_reader_empty(source):
 
 @pytest.mark.parametrize(
     "header",
-    ["OPENQASM 3.0;", "OPENQASM 3;", "OPENQASM 3", "OPENQASM 31;", "\n\n  OPENQASM 3.0;", '\u00a0OPENQASM 3.0;'],
+    ["OPENQASM 3.0;", "OPENQASM 3;", "OPENQASM 31;", "\n\n  OPENQASM 3.0;", '\u00a0OPENQASM 3.0;'],
 )
 def test_openqasm3_header_goes_to_the_openqasm3_front_end(header):
-    assert error_of(header + "\nqubit q;\n") == OPENQASM3_REFUSAL
+    # "qubit" declares nothing in OpenQASM 2.
+    assert pv.validate_qasm(header + "\nqubit q;\n") == {"qubits": 1, "gates": 0, "depth": 0}
+
+
+def test_openqasm3_header_without_semicolon_is_an_openqasm3_syntax_error():
+    assert error_of("OPENQASM 3\nqubit q;\n") == OPENQASM3_SYNTAX
 
 
 @pytest.mark.parametrize(
@@ -83,7 +88,7 @@ def test_other_headers_go_to_the_openqasm2_front_end(source, message):
 
 
 def test_include_line_before_openqasm3_header_is_removed_first():
-    assert error_of('include "stdgates.inc";\nOPENQASM 3.0;\n') == OPENQASM3_REFUSAL
+    assert pv.validate_qasm('include "stdgates.inc";\nOPENQASM 3.0;\n') == {"qubits": 0, "gates": 0, "depth": 0}
 
 
 def test_arguments():

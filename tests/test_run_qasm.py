@@ -101,7 +101,7 @@ def test_parse_errors_reach_run_qasm_unchanged():
     for source, message in [
         ("", "syntax error: SourceError"),
         (HEADER + "qreg q[1]; rx(2pi) q[0];", "invalid parameter expression:  2  pi "),
-        ("OPENQASM 3.0;\nqubit q;", "syntax error: OpenQASM 3 support is not built yet"),
+        ("OPENQASM 3.0;\nqubit q;\ninv @ U(0, 0, 0) q;", "syntax error: gate modifiers are not supported: inv"),
     ]:
         with pytest.raises(ValueError) as caught:
             pv.run_qasm(source)

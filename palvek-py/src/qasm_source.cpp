@@ -1,6 +1,7 @@
 #include "palvek/py/qasm_source.hpp"
 
 #include "palvek/qasm2.hpp"
+#include "palvek/qasm3_frontend.hpp"
 #include "palvek/unicode.hpp"
 
 namespace palvek::py {
@@ -19,17 +20,25 @@ std::string_view strip_leading_white_space(std::string_view text) {
     return text;
 }
 
-bool is_include_line(std::string_view line) { return strip_leading_white_space(line).starts_with("include"); }
+constexpr std::string_view kInclude = "include";
+constexpr std::string_view kStandardGates = "stdgates.inc";
 
-// Until the OpenQASM 3 front end exists, text sent to it is refused.
-std::expected<palvek::Circuit, ParseError> parse_openqasm3(std::string_view) {
-    return std::unexpected(ParseError::syntax("OpenQASM 3 support is not built yet"));
+bool is_include_line(std::string_view line) { return strip_leading_white_space(line).starts_with(kInclude); }
+
+// Whether an include line names "stdgates.inc", in either kind of quotes.
+bool includes_standard_gates(std::string_view include_line) {
+    std::string_view rest = strip_leading_white_space(strip_leading_white_space(include_line).substr(kInclude.size()));
+    if (rest.empty() || (rest.front() != '"' && rest.front() != '\'')) return false;
+    const char quote = rest.front();
+    rest.remove_prefix(1);
+    return rest.starts_with(kStandardGates) && rest.substr(kStandardGates.size()).starts_with(quote);
 }
 
 }  // namespace
 
-std::string remove_include_lines(std::string_view source) {
-    std::string joined;
+SourceText remove_include_lines(std::string_view source) {
+    SourceText result;
+    std::string& joined = result.text;
     joined.reserve(source.size());
     bool first = true;
     while (!source.empty()) {
@@ -37,19 +46,25 @@ std::string remove_include_lines(std::string_view source) {
         std::string_view line = source.substr(0, end);
         source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
         if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-        if (is_include_line(line)) continue;
+        if (is_include_line(line)) {
+            result.removed_standard_gates = result.removed_standard_gates || includes_standard_gates(line);
+            continue;
+        }
         if (!first) joined += '\n';
         joined += line;
         first = false;
     }
-    return joined;
+    return result;
 }
 
 bool is_openqasm3(std::string_view text) { return strip_leading_white_space(text).starts_with("OPENQASM 3"); }
 
 Result<palvek::Circuit> parse_source(std::string_view source) {
-    const std::string text = remove_include_lines(source);
-    if (is_openqasm3(text)) return or_value_error(parse_openqasm3(text));
+    const SourceText source_text = remove_include_lines(source);
+    const std::string& text = source_text.text;
+    if (is_openqasm3(text)) {
+        return or_value_error(parse_qasm3(text, {.bind_standard_gates = source_text.removed_standard_gates}));
+    }
     return or_value_error(parse_qasm2(text, kIncludeDirectory));
 }
 

@@ -10,9 +10,16 @@
 
 namespace palvek::py {
 
+struct SourceText {
+    std::string text;
+    // Whether a removed line included "stdgates.inc", whose gates the
+    // OpenQASM 3 front end then binds as if the line had stayed.
+    bool removed_standard_gates = false;
+};
+
 // The source split at "\n" (a "\r" before it dropped), without the lines
 // that begin, after White_Space, with "include", joined again with "\n".
-std::string remove_include_lines(std::string_view source);
+SourceText remove_include_lines(std::string_view source);
 
 // True when the text begins, after White_Space, with "OPENQASM 3".
 bool is_openqasm3(std::string_view text);

@@ -1,0 +1,75 @@
+#pragma once
+
+// The semantic pass from syntax tree to analysed program, shared by its
+// statement and expression halves. Private to the library.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "palvek/qasm3/analysis.hpp"
+#include "palvek/qasm3/syntax_tree.hpp"
+
+namespace palvek::qasm3::detail {
+
+class Analyzer {
+public:
+    Analyzer(AnalysedProgram& out, const AnalyseOptions& options);
+
+    // Parses and analyses one text statement by statement, so the syntax tree
+    // of only one top-level statement is alive at a time; analysed statements
+    // are appended to `sink` when it is given.
+    void analyse_text(std::string_view text, const std::string& file, std::vector<Stmt>* sink);
+
+private:
+    using Scope = std::unordered_map<std::string, SymbolId>;
+
+    AnalysedProgram& out_;
+    const AnalyseOptions& options_;
+    std::vector<Scope> scopes_;
+    std::string file_ = "no file";
+    int include_depth_ = 0;
+    int included_files_ = 0;
+
+    // ---- reporting and names (analyzer_statements.cpp) ----
+    SourceLocation at(Position position) const { return {file_, position.line, position.column}; }
+    void semantic_error(SemanticErrorKind kind, std::string message, Position position);
+    void unsupported(std::string construct, Position position);
+    SymbolRef declare(const syntax::Name& name, Type type);
+    SymbolRef declare_silently(const std::string& name, Type type);
+    SymbolRef lookup(const std::string& name) const;
+    SymbolRef resolve(const std::string& name, Position position);
+    const Type& type_of(const SymbolRef& ref) const;
+    void bind_predefined();
+    void bind_standard_gates();
+    void push_scope() { scopes_.emplace_back(); }
+    void pop_scope() { scopes_.pop_back(); }
+
+    // ---- statements (analyzer_statements.cpp) ----
+    void statements(const std::vector<syntax::Stmt>& list, std::vector<Stmt>* sink);
+    void statement(const syntax::Stmt& statement, std::vector<Stmt>* sink);
+    void scoped(const std::vector<syntax::Stmt>& list);
+    void include(const syntax::Include& include, Position position, std::vector<Stmt>* sink);
+    void quantum_declaration(const syntax::QuantumDeclaration& declaration, std::vector<Stmt>* sink);
+    void classical_declaration(const syntax::ClassicalDeclaration& declaration);
+    void gate_definition(const syntax::GateDefinition& gate, std::vector<Stmt>* sink);
+    void subroutine_definition(const syntax::SubroutineDefinition& def);
+    void gate_call(const syntax::GateCall& call, std::vector<Stmt>* sink);
+    void check_gate_counts(const syntax::GateCall& call, const SymbolRef& name, Position position);
+    void calibration(const syntax::Calibration& calibration, Position position);
+
+    // ---- expressions and types (analyzer_expressions.cpp) ----
+    TExpr expression(const syntax::Expr& expr);
+    TExpr literal(const syntax::Literal& literal, Position position, bool negated);
+    TExpr unary(const syntax::Unary& unary, Position position);
+    TExpr binary(const syntax::Binary& binary, Position position);
+    IndexOperator index_operator(const syntax::IndexOperator& index);
+    TExpr gate_operand(const syntax::GateOperand& operand);
+    std::vector<TExpr> gate_operands(const std::vector<syntax::GateOperand>& operands);
+    std::vector<TExpr> expressions(const std::vector<syntax::Expr>& list);
+    Type type(const syntax::TypeSpec& spec, Position position);
+    std::optional<std::uint32_t> size_designator(const std::optional<Box<syntax::Expr>>& designator,
+                                                 std::string_view what, Position position);
+};
+
+}  // namespace palvek::qasm3::detail

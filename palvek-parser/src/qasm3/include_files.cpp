@@ -1,0 +1,54 @@
+#include "include_files.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace palvek::qasm3::detail {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> split_search_path(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string current;
+    bool quoted = false;
+    for (const char c : path) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';' && !quoted) {
+            if (!current.empty()) parts.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty()) parts.push_back(std::move(current));
+    return parts;
+}
+
+std::string resolve_include(const std::string& name, const std::vector<std::string>& directories) {
+    const fs::path as_written(name);
+    if (as_written.is_absolute()) return name;
+    for (const auto& directory : directories) {
+        const fs::path candidate = fs::path(directory) / as_written;
+        std::error_code ignored;
+        if (fs::is_regular_file(candidate, ignored)) return candidate.string();
+    }
+    return name;
+}
+
+std::optional<IncludedFile> read_include(const std::string& name, const std::vector<std::string>& directories) {
+    IncludedFile file{resolve_include(name, directories), {}};
+    std::error_code error;
+    if (!fs::is_regular_file(file.path, error)) return std::nullopt;
+    std::ifstream stream(file.path, std::ios::binary);
+    if (!stream) return std::nullopt;
+    std::ostringstream content;
+    content << stream.rdbuf();
+    if (stream.bad()) return std::nullopt;
+    file.text = std::move(content).str();
+    return file;
+}
+
+}  // namespace palvek::qasm3::detail

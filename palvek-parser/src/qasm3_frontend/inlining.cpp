@@ -1,0 +1,96 @@
+#include <algorithm>
+#include <string>
+#include <variant>
+
+#include "lowering_support.hpp"
+#include "palvek/builtin_gates.hpp"
+
+namespace palvek::qasm3 {
+namespace {
+
+using detail::params_of;
+using detail::quoted;
+using detail::refuse_modifiers;
+using detail::syntax_error;
+
+constexpr std::string_view kSourceTag = "openqasm3";
+
+std::expected<void, ParseError> push_builtin(std::string_view name, std::span<const std::uint64_t> qubits,
+                                             BuiltinGate gate, LoweringState& state) {
+    if (state.circuit.operations().size() >= state.limits.max_operations) {
+        return syntax_error("gate inlining exceeds " + std::to_string(state.limits.max_operations) + " operations");
+    }
+    state.circuit.push(Operation{
+        .qubits = std::vector<std::uint64_t>(qubits.begin(), qubits.end()),
+        .params = std::move(gate.params),
+        .source_tag = std::string(kSourceTag),
+        .gate_name = std::string(name),
+        .kind = gate.kind,
+    });
+    return {};
+}
+
+// Pairs each formal with the value at its position, as far as the shorter
+// list reaches; the analyser has already matched the counts of every call it
+// accepted.
+template <typename Value>
+std::vector<std::pair<SymbolId, Value>> bind_formals(const std::vector<SymbolId>& formals,
+                                                     std::span<const Value> values) {
+    const std::size_t count = std::min(formals.size(), values.size());
+    std::vector<std::pair<SymbolId, Value>> bindings;
+    bindings.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) bindings.emplace_back(formals[i], values[i]);
+    return bindings;
+}
+
+std::expected<void, ParseError> apply_body_call(const GateCall& call, const FormalQubits& formals,
+                                                const ParamBindings& bindings, LoweringState& state,
+                                                std::uint64_t depth) {
+    if (auto plain = refuse_modifiers(call); !plain) return plain;
+    auto qubits = resolve_body_operands_qasm3(call.qubits, formals);
+    if (!qubits) return std::unexpected(std::move(qubits.error()));
+    auto params = eval_params_qasm3(params_of(call), state.symbols, bindings);
+    if (!params) return std::unexpected(std::move(params.error()));
+    return apply_gate_qasm3(state.symbols[*call.name].name, *qubits, std::move(*params), state, depth);
+}
+
+std::expected<void, ParseError> inline_custom(std::string_view name, const GateDef& gate,
+                                              std::span<const std::uint64_t> qubits, const std::vector<double>& params,
+                                              LoweringState& state, std::uint64_t depth) {
+    if (qubits.size() != gate.qubits.size()) {
+        return syntax_error("gate " + quoted(name) + " expects " + std::to_string(gate.qubits.size()) +
+                            " qubits, got " + std::to_string(qubits.size()));
+    }
+    // Gates with empty bodies append nothing, so operations alone cannot
+    // bound the work of a deep chain of them.
+    if (++state.expansions > state.limits.max_expansions) {
+        return syntax_error("gate inlining exceeds " + std::to_string(state.limits.max_expansions) +
+                            " gate expansions");
+    }
+    const FormalQubits formals = bind_formals<std::uint64_t>(gate.qubits, qubits);
+    const ParamBindings bindings = bind_formals<double>(gate.params, params);
+    for (const Stmt& statement : *gate.body) {
+        const auto* call = std::get_if<GateCall>(&statement.statement);
+        if (call == nullptr || !call->name) continue;
+        if (auto applied = apply_body_call(*call, formals, bindings, state, depth + 1); !applied) return applied;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, ParseError> apply_gate_qasm3(std::string_view name, std::span<const std::uint64_t> qubits,
+                                                 std::vector<double> params, LoweringState& state,
+                                                 std::uint64_t depth) {
+    if (depth > kMaxInlineDepth) {
+        return syntax_error("gate inline depth limit (" + std::to_string(kMaxInlineDepth) + ") exceeded at " +
+                            quoted(name));
+    }
+    // A source gate named like a built-in is never inlined.
+    if (auto builtin = lookup_builtin(name, params)) return push_builtin(name, qubits, std::move(*builtin), state);
+    const auto custom = state.gates.find(name);
+    if (custom == state.gates.end()) return std::unexpected(ParseError::unknown_gate(std::string(name)));
+    return inline_custom(name, custom->second, qubits, params, state, depth);
+}
+
+}  // namespace palvek::qasm3

@@ -1,0 +1,3 @@
+// expect: syntax
+OPENQASM 3.0;
+int x = 0b102;

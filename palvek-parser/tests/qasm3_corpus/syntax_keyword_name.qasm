@@ -1,0 +1,3 @@
+// expect: syntax
+OPENQASM 3.0;
+int[8] gate = 1;

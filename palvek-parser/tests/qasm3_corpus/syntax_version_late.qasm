@@ -1,0 +1,3 @@
+// expect: syntax
+qubit q;
+OPENQASM 3.0;

@@ -1,0 +1,3 @@
+// expect: unsupported
+OPENQASM 3.0;
+int a = 7 % 3;

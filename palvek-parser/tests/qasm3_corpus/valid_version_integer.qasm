@@ -1,0 +1,3 @@
+// expect: ok
+OPENQASM 3;
+qubit q;

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "palvek/qasm3/lexer.hpp"
+
+namespace palvek::qasm3 {
+namespace {
+
+using K = TokenKind;
+
+struct LexCase {
+    std::string name;
+    std::string source;
+    std::vector<TokenKind> kinds;  // without the final EndOfFile
+    std::vector<std::string> texts = {};  // checked when given
+};
+
+std::ostream& operator<<(std::ostream& os, const LexCase& c) { return os << c.name; }
+
+class LexTokens : public testing::TestWithParam<LexCase> {};
+
+TEST_P(LexTokens, GivesTheTokenSequence) {
+    const LexCase& c = GetParam();
+    const LexResult result = lex(c.source);
+    EXPECT_TRUE(result.errors.empty()) << result.errors.front().message;
+    ASSERT_FALSE(result.tokens.empty());
+    EXPECT_EQ(result.tokens.back().kind, K::EndOfFile);
+    std::vector<TokenKind> kinds;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i + 1 < result.tokens.size(); ++i) {
+        kinds.push_back(result.tokens[i].kind);
+        texts.emplace_back(result.tokens[i].text(c.source));
+    }
+    EXPECT_EQ(kinds, c.kinds);
+    if (!c.texts.empty()) {
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qasm3, LexTokens,
+    testing::Values(
+        LexCase{"version", "OPENQASM 3.0;", {K::OpenQasm, K::VersionSpecifier, K::Semicolon}, {"OPENQASM", "3.0", ";"}},
+        LexCase{"version_integer", "OPENQASM 3;", {K::OpenQasm, K::VersionSpecifier, K::Semicolon}},
+        LexCase{"include_string", "include \"stdgates.inc\";", {K::Include, K::StringLiteral, K::Semicolon}},
+        LexCase{"include_single_quotes", "include 'a.inc';", {K::Include, K::StringLiteral, K::Semicolon}},
+        LexCase{"decimal_with_separators", "1_000_000", {K::DecimalInteger}},
+        LexCase{"binary_octal_hex", "0b1_01 0B1 0o17 0x1F_ff 0XaB",
+                {K::BinaryInteger, K::BinaryInteger, K::OctalInteger, K::HexInteger, K::HexInteger}},
+        LexCase{"float_forms", "1.5 .5 1. 1e5 1E-3 .5e+2 1_0.2_5e1_0",
+                {K::FloatLiteral, K::FloatLiteral, K::FloatLiteral, K::FloatLiteral, K::FloatLiteral, K::FloatLiteral,
+                 K::FloatLiteral}},
+        LexCase{"imaginary", "2im 1.5 im .5im", {K::ImaginaryLiteral, K::ImaginaryLiteral, K::ImaginaryLiteral},
+                {"2im", "1.5 im", ".5im"}},
+        LexCase{"timing_units", "4dt 10ns 2us 2\xC2\xB5s 1.5ms 3s",
+                {K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral,
+                 K::TimingLiteral}},
+        LexCase{"bitstring_and_booleans", "\"01_10\" true false", {K::BitstringLiteral, K::BooleanLiteral, K::BooleanLiteral}},
+        LexCase{"hardware_qubit", "$0 $12", {K::HardwareQubit, K::HardwareQubit}},
+        LexCase{"unicode_identifiers", "π τ ℇ θ_1 _x αβγ",
+                {K::Identifier, K::Identifier, K::Identifier, K::Identifier, K::Identifier, K::Identifier},
+                {"π", "τ", "ℇ", "θ_1", "_x", "αβγ"}},
+        LexCase{"keyword_prefix_is_identifier", "gates qubits inverse", {K::Identifier, K::Identifier, K::Identifier}},
+        LexCase{"comments_skipped", "x // line\n/* block\n comment */ y", {K::Identifier, K::Identifier}},
+        LexCase{"unicode_whitespace", "x\u00a0\u2003y", {K::Identifier, K::Identifier}},
+        LexCase{"pragma_line", "pragma foo bar\nx;", {K::Pragma, K::Identifier, K::Semicolon}, {"pragma foo bar", "x", ";"}},
+        LexCase{"hash_pragma_line", "#pragma foo\n", {K::Pragma}},
+        LexCase{"annotation_at_statement_start", "@bind $0 $1\nh q;",
+                {K::Annotation, K::Identifier, K::Identifier, K::Semicolon}},
+        LexCase{"modifier_at_is_not_annotation", "ctrl @x q;", {K::Ctrl, K::At, K::Identifier, K::Identifier, K::Semicolon}},
+        LexCase{"compound_operators", "+= -= *= /= &= |= ~= ^= <<= >>= %= **=",
+                {K::PlusEqual, K::MinusEqual, K::AsteriskEqual, K::SlashEqual, K::AmpersandEqual, K::PipeEqual,
+                 K::TildeEqual, K::CaretEqual, K::ShiftLeftEqual, K::ShiftRightEqual, K::PercentEqual,
+                 K::DoubleAsteriskEqual}},
+        LexCase{"operators", "** ++ -> == != <= >= << >> && || < > ! ~ ^ & | % @",
+                {K::DoubleAsterisk, K::DoublePlus, K::Arrow, K::EqualEqual, K::NotEqual, K::LessEqual,
+                 K::GreaterEqual, K::ShiftLeft, K::ShiftRight, K::DoubleAmpersand, K::DoublePipe, K::Less, K::Greater,
+                 K::Exclamation, K::Tilde, K::Caret, K::Ampersand, K::Pipe, K::Percent, K::At}},
+        LexCase{"calibration_block_kept_raw", "cal { play(d, x) { } ; }",
+                {K::Cal, K::LBrace, K::CalibrationBlock, K::RBrace}},
+        LexCase{"dim_and_keywords", "readonly array[int, #dim = 2]",
+                {K::Readonly, K::Array, K::LBracket, K::Int, K::Comma, K::Dim, K::Equals, K::DecimalInteger,
+                 K::RBracket}},
+        LexCase{"integer_then_identifier", "3x", {K::DecimalInteger, K::Identifier}}),
+    [](const testing::TestParamInfo<LexCase>& info) { return info.param.name; });
+
+class LexErrors : public testing::TestWithParam<std::string> {};
+
+TEST_P(LexErrors, AreReportedAndLexingEnds) {
+    const LexResult result = lex(GetParam());
+    EXPECT_FALSE(result.errors.empty());
+    EXPECT_EQ(result.tokens.back().kind, K::EndOfFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qasm3, LexErrors,
+                         testing::Values("/* unterminated", "x ? y", "\"012\"", "$", "#", "q\xff;", "cal { { }",
+                                         "x \x01 y"));
+
+TEST(Qasm3Lexer, PositionsCountLinesAndCodePoints) {
+    const LexResult result = lex("π = 1;\n  x");
+    ASSERT_GE(result.tokens.size(), 5u);
+    EXPECT_EQ(result.tokens[1].position, (Position{1, 3}));  // '=' after a two-byte letter
+    EXPECT_EQ(result.tokens[4].position, (Position{2, 3}));
+}
+
+}  // namespace
+}  // namespace palvek::qasm3
