@@ -1,12 +1,11 @@
-"""A plain Python reading of the simulators' arithmetic, for bit-for-bit
-comparison with the extension: every index visited with a test, every complex
-product written out as (a·x - b·y) + (a·y + b·x)·i, sums in index order."""
+"""A plain Python reading of the native and noisy simulators, for bit-for-bit
+comparison with the extension, in the arithmetic of ``reference_arithmetic``:
+every index visited with a test, sums in index order."""
 
-import bisect
 import math
 
-MASK = (1 << 64) - 1
-H = 0.7071067811865476
+from reference_arithmetic import (MASK64, apply_1q, apply_controlled, bit, exchange_ccx, exchange_cswap,
+                                  exchange_swap, native_matrix, u_matrix, zero_state)
 
 # Gate kinds by the name of the Circuit method that appends them.
 ONE_QUBIT = {"id", "x", "y", "z", "h", "s", "sdg", "t", "tdg", "sx", "sxdg", "rx", "ry", "rz", "p", "u"}
@@ -14,79 +13,13 @@ CONTROLLED = {"cx": "x", "cy": "y", "cz": "z", "ch": "h", "csx": "sx", "crx": "r
               "cp": "p", "cu": "cu"}
 
 
-def cmul(m, a):
-    return (m[0] * a[0] - m[1] * a[1], m[0] * a[1] + m[1] * a[0])
-
-
-def cadd(x, y):
-    return (x[0] + y[0], x[1] + y[1])
-
-
-def u_matrix(theta, phi, lam):
-    c, s = math.cos(theta / 2), math.sin(theta / 2)
-    pl = phi + lam
-    return [(c, 0.0), (-math.cos(lam) * s, -math.sin(lam) * s),
-            (math.cos(phi) * s, math.sin(phi) * s), (math.cos(pl) * c, math.sin(pl) * c)]
-
-
 def matrix(name, params):
-    """Row-major m00, m01, m10, m11 of a one-qubit gate (or a controlled gate's target)."""
-    fixed = {
-        "x": [(0.0, 0.0), (1.0, 0.0), (1.0, 0.0), (0.0, 0.0)],
-        "y": [(0.0, 0.0), (0.0, -1.0), (0.0, 1.0), (0.0, 0.0)],
-        "z": [(1.0, 0.0), (0.0, 0.0), (0.0, 0.0), (-1.0, 0.0)],
-        "h": [(H, 0.0), (H, 0.0), (H, 0.0), (-H, 0.0)],
-        "s": [(1.0, 0.0), (0.0, 0.0), (0.0, 0.0), (0.0, 1.0)],
-        "sdg": [(1.0, 0.0), (0.0, 0.0), (0.0, 0.0), (0.0, -1.0)],
-        "t": [(1.0, 0.0), (0.0, 0.0), (0.0, 0.0), (H, H)],
-        "tdg": [(1.0, 0.0), (0.0, 0.0), (0.0, 0.0), (H, -H)],
-        "sx": [(0.5, 0.5), (0.5, -0.5), (0.5, -0.5), (0.5, 0.5)],
-        "sxdg": [(0.5, -0.5), (0.5, 0.5), (0.5, 0.5), (0.5, -0.5)],
-    }
-    if name in fixed:
-        return fixed[name]
-    if name in ("rx", "ry", "rz"):
-        t = params[0]
-        c, s = math.cos(t / 2), math.sin(t / 2)
-        if name == "rx":
-            return [(c, 0.0), (0.0, -s), (0.0, -s), (c, 0.0)]
-        if name == "ry":
-            return [(c, 0.0), (-s, -0.0), (s, 0.0), (c, 0.0)]
-        return [(math.cos(-0.5 * t), math.sin(-0.5 * t)), (0.0, 0.0), (0.0, 0.0), (c, s)]
-    if name == "p":
-        return [(1.0, 0.0), (0.0, 0.0), (0.0, 0.0), (math.cos(params[0]), math.sin(params[0]))]
-    if name == "u":
-        return u_matrix(*params[:3])
+    """Row-major m00, m01, m10, m11 of a one-qubit gate, or of a controlled
+    gate's target; CU's target carries its global phase."""
     if name == "cu":
         cg, sg = math.cos(params[3]), math.sin(params[3])
         return [(x * cg - y * sg, x * sg + y * cg) for x, y in u_matrix(*params[:3])]
-    raise ValueError(name)
-
-
-def bit(i, q):
-    return (i >> q) & 1
-
-
-def mix(state, i, j, m):
-    a0, a1 = state[i], state[j]
-    state[i] = cadd(cmul(m[0], a0), cmul(m[1], a1))
-    state[j] = cadd(cmul(m[2], a0), cmul(m[3], a1))
-
-
-def apply_1q(state, q, m):
-    for i in range(len(state)):
-        if not bit(i, q):
-            mix(state, i, i + (1 << q), m)
-
-
-def apply_controlled(state, c, t, m):
-    for i in range(len(state)):
-        if bit(i, c) and not bit(i, t):
-            mix(state, i, i + (1 << t), m)
-
-
-def exchange(state, i, j):
-    state[i], state[j] = state[j], state[i]
+    return native_matrix(name, params)
 
 
 def apply_gate(state, name, qubits, params):
@@ -97,26 +30,13 @@ def apply_gate(state, name, qubits, params):
     elif name in CONTROLLED:
         apply_controlled(state, qubits[0], qubits[1], matrix(CONTROLLED[name], params))
     elif name == "swap":
-        q0, q1 = qubits
-        for i in range(len(state)):
-            if not bit(i, q0) and bit(i, q1):
-                exchange(state, i, i - (1 << q1) + (1 << q0))
+        exchange_swap(state, *qubits)
     elif name == "ccx":
-        q0, q1, q2 = qubits
-        for i in range(len(state)):
-            if bit(i, q0) and bit(i, q1) and not bit(i, q2):
-                exchange(state, i, i + (1 << q2))
+        exchange_ccx(state, *qubits)
     elif name == "cswap":
-        q0, q1, q2 = qubits
-        for i in range(len(state)):
-            if bit(i, q0) and not bit(i, q1) and bit(i, q2):
-                exchange(state, i, i - (1 << q2) + (1 << q1))
+        exchange_cswap(state, *qubits)
     else:
         raise ValueError(name)
-
-
-def zero_state(n):
-    return [(1.0, 0.0)] + [(0.0, 0.0)] * ((1 << n) - 1)
 
 
 def native_state(n, ops):
@@ -126,43 +46,23 @@ def native_state(n, ops):
     return state
 
 
-def key(index, width):
-    return format(index, "0%db" % width) if width else "0"
-
-
-def sample_counts(state, shots, seed):
-    dim = len(state)
-    width = dim.bit_length() - 1
-    sums, running = [], 0.0
-    for re, im in state:
-        running = running + (re * re + im * im)
-        sums.append(running)
-    counts, x = {}, seed
-    for _ in range(shots):
-        x = (x * 6364136223846793005 + 1442695040888963407) & MASK
-        u = (x >> 11) * 2.0 ** -53
-        k = min(bisect.bisect_left(sums, u), dim - 1)
-        counts[key(k, width)] = counts.get(key(k, width), 0) + 1
-    return counts
-
-
 class Xoshiro:
     def __init__(self, seed):
         self.s = []
         for k in range(1, 5):
-            z = (seed + k * 0x9E3779B97F4A7C15) & MASK
-            z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK
-            z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
+            z = (seed + k * 0x9E3779B97F4A7C15) & MASK64
+            z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK64
+            z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK64
             self.s.append(z ^ (z >> 31))
 
     @staticmethod
     def rotl(x, r):
-        return ((x << r) | (x >> (64 - r))) & MASK
+        return ((x << r) | (x >> (64 - r))) & MASK64
 
     def uniform(self):
         s0, s1, s2, s3 = self.s
-        out = (self.rotl((s0 + s3) & MASK, 23) + s0) & MASK
-        t = (s1 << 17) & MASK
+        out = (self.rotl((s0 + s3) & MASK64, 23) + s0) & MASK64
+        t = (s1 << 17) & MASK64
         s2 ^= s0
         s3 ^= s1
         s1 ^= s2

@@ -6,14 +6,11 @@ import math
 import pytest
 
 import palvantoreth as pv
-from matrix_backend_reference import H, density_matrix_run, sample_counts
+from matrix_backend_reference import density_matrix_run
 from random_circuits import build, cases
+from reference_arithmetic import H, probabilities, sample_counts
 
 SHOTS = 300
-
-
-def probabilities(amplitudes):
-    return [re * re + im * im for re, im in amplitudes]
 
 
 @pytest.mark.parametrize("seed,num_qubits,ops", cases(40, 1000), ids=lambda v: None)

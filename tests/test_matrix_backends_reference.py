@@ -7,15 +7,12 @@ import math
 import pytest
 
 import palvantoreth as pv
-from matrix_backend_reference import H, K, quantrs2_run, roqoqo_run, sample_counts
+from matrix_backend_reference import K, quantrs2_run, roqoqo_run
 from random_circuits import build, cases
+from reference_arithmetic import H, probabilities, sample_counts
 
 SHOTS = 300
 REFERENCES = {"roqoqo": roqoqo_run, "quantrs2": quantrs2_run}
-
-
-def probabilities(amplitudes):
-    return [re * re + im * im for re, im in amplitudes]
 
 
 def run_ops(num_qubits, ops, backend, shots=0, seed=0):

@@ -9,15 +9,11 @@ import pytest
 
 import palvantoreth as pv
 import statevector_reference as ref
+from random_circuits import GATES as GATE_SHAPES
+from reference_arithmetic import probabilities, sample_counts
 
 # Circuit method: (number of angles, number of qubits).
-GATES = {
-    "id": (0, 1), "x": (0, 1), "y": (0, 1), "z": (0, 1), "h": (0, 1), "s": (0, 1), "sdg": (0, 1),
-    "t": (0, 1), "tdg": (0, 1), "sx": (0, 1), "sxdg": (0, 1), "rx": (1, 1), "ry": (1, 1), "rz": (1, 1),
-    "p": (1, 1), "u": (3, 1), "cx": (0, 2), "cy": (0, 2), "cz": (0, 2), "ch": (0, 2), "csx": (0, 2),
-    "swap": (0, 2), "crx": (1, 2), "cry": (1, 2), "crz": (1, 2), "cp": (1, 2), "cu": (4, 2),
-    "ccx": (0, 3), "cswap": (0, 3),
-}
+GATES = {name: (angles, arity) for name, arity, angles in GATE_SHAPES}
 SPECIAL_ANGLES = [0.0, -0.0, math.pi, -math.pi / 2, 1e-300, 4 * math.pi]
 
 
@@ -57,8 +53,8 @@ def test_native_statevector_and_counts_match_the_reference(n, seed):
     expected = ref.native_state(n, ops)
     result = pv.run(circuit, shots=300, seed=seed * 7919, backend="native")
     assert bits(result.statevector) == bits(expected)
-    assert result.counts == ref.sample_counts(expected, 300, seed * 7919)
-    assert result.probabilities == [re * re + im * im for re, im in expected]
+    assert result.counts == sample_counts(expected, 300, seed * 7919)
+    assert result.probabilities == probabilities(expected)
 
 
 @pytest.mark.parametrize("n", [1, 2, 3, 4, 5])

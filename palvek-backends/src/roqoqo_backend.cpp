@@ -1,9 +1,9 @@
 #include "palvek/roqoqo_backend.hpp"
 
 #include "palvek/dense_pass.hpp"
-#include "palvek/library_statevector_run.hpp"
 #include "palvek/roqoqo_matrices.hpp"
 #include "palvek/statevector.hpp"
+#include "palvek/statevector_run.hpp"
 
 namespace palvek {
 namespace {
@@ -31,7 +31,7 @@ void apply_operation(std::span<Complex> state, const Operation& op) {
 }  // namespace
 
 BackendOutput RoqoqoBackend::simulate(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed) const {
-    return run_library_statevector(circuit, shots, seed, &apply_operation);
+    return run_statevector(circuit, shots, seed, apply_operation);
 }
 
 }  // namespace palvek

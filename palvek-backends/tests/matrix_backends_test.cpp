@@ -10,13 +10,13 @@
 #include "palvek/quantrs2_backend.hpp"
 #include "palvek/roqoqo_backend.hpp"
 
-#include "circuit_builders.hpp"
+#include "test_circuits.hpp"
 
 namespace palvek {
 namespace {
 
-using test::circuit_of;
-using test::op;
+using testing::circuit_of;
+using testing::op;
 
 std::vector<Complex> run_ok(const Backend& backend, const Circuit& circuit, std::uint64_t shots = 0) {
     auto out = backend.run(circuit, shots, 7);

@@ -6,15 +6,15 @@
 
 #include "palvek/statevector.hpp"
 
-#include "circuit_builders.hpp"
+#include "test_circuits.hpp"
 
 namespace palvek {
 namespace {
 
 constexpr double kH = 0.7071067811865476;
 
-using test::circuit_of;
-using test::op;
+using testing::circuit_of;
+using testing::op;
 
 std::vector<Complex> basis(std::uint64_t n, std::uint64_t index) {
     std::vector<Complex> s(std::size_t{1} << n);

@@ -4,13 +4,13 @@
 
 #include "palvek/native_backend.hpp"
 
-#include "circuit_builders.hpp"
+#include "test_circuits.hpp"
 
 namespace palvek {
 namespace {
 
-using test::circuit_of;
-using test::op;
+using testing::circuit_of;
+using testing::op;
 
 Circuit bell() { return circuit_of(2, {op(GateKind::H, {0}), op(GateKind::CX, {0, 1})}); }
 

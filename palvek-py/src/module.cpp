@@ -24,8 +24,11 @@
 // new instances with new_object(std::move(value)), and register
 // make_class_value<Value>.
 
+#include "palvek/py/check_result_class.hpp"
 #include "palvek/py/circuit_class.hpp"
 #include "palvek/py/constants.hpp"
+#include "palvek/py/conventions.hpp"
+#include "palvek/py/normalize.hpp"
 #include "palvek/py/qasm_functions.hpp"
 #include "palvek/py/registration.hpp"
 #include "palvek/py/run.hpp"
@@ -45,8 +48,10 @@ constexpr Registration kRegistrations[] = {
     {"run", &make_run},
     {"run_qasm", &make_run_qasm},
     {"validate_qasm", &make_validate_qasm},
-    // normalize, normalize_qasm, conventions and CheckResult join here, in
-    // that order.
+    {"normalize", &make_normalize},
+    {"normalize_qasm", &make_normalize_qasm},
+    {"conventions", &make_conventions},
+    {"CheckResult", &make_check_result_class},
     {"DEFAULT_SEED", &make_default_seed},
     {"CONVENTION_STANDARD", &make_convention_standard},
     {"CONVENTION_REVERSED", &make_convention_reversed},

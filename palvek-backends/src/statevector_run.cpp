@@ -1,4 +1,4 @@
-#include "palvek/library_statevector_run.hpp"
+#include "palvek/statevector_run.hpp"
 
 #include "palvek/native_backend.hpp"
 #include "palvek/operation_operands.hpp"
@@ -6,8 +6,7 @@
 
 namespace palvek {
 
-BackendOutput run_library_statevector(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed,
-                                      ApplyOperation apply) {
+BackendOutput run_statevector(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed, ApplyOperation apply) {
     BackendOutput out{zero_state(circuit.num_qubits()), {}};
     for (const Operation& op : circuit.operations()) {
         if (has_operands(op)) apply(out.statevector, op);

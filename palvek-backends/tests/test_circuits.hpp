@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "palvek/circuit.hpp"
+#include "palvek/gate_kind.hpp"
 
-namespace palvek::test {
+namespace palvek::testing {
 
-// An operation without the front-end texts.
 inline Operation op(GateKind kind, std::vector<std::uint64_t> qubits, std::vector<double> params = {}) {
     Operation o;
     o.kind = kind;
@@ -17,11 +17,10 @@ inline Operation op(GateKind kind, std::vector<std::uint64_t> qubits, std::vecto
     return o;
 }
 
-// A circuit of n unlabelled qubits holding `ops` unchecked, in order.
 inline Circuit circuit_of(std::uint64_t n, std::vector<Operation> ops) {
     Circuit c(n);
     for (auto& o : ops) c.push(std::move(o));
     return c;
 }
 
-}  // namespace palvek::test
+}  // namespace palvek::testing
