@@ -112,7 +112,7 @@ class TestCheckResultClass:
             assert getattr(pv.CheckResult, getter).__doc__ == ""
 
     def test_class_docstring(self):
-        assert pv.CheckResult.__doc__.splitlines() == [
+        assert pv.CheckResult.__doc__ == "\n".join([
             "One gate convention check result.",
             "",
             "Attributes:",
@@ -126,7 +126,7 @@ class TestCheckResultClass:
             "        documented choice — qubit ordering is the usual case, and it is",
             "        **not** a defect.",
             "    detail (str): Reference vs. actual values; skip reason on skip.",
-        ]
+        ])
 
 
 def test_conventions_documentation():
@@ -143,6 +143,30 @@ def test_conventions_documentation():
     assert '    backend (str): ``"statevector"``, ``"quantrs2"``, or ``"roqoqo"``.' in lines
     assert "    list[CheckResult]" in lines
     assert "Example::" in lines
+
+
+def test_conventions_docstring_text_before_the_example():
+    assert pv.conventions.__doc__.split("Example::\n")[0] == (
+        "Report which gate conventions a backend uses.\n"
+        "\n"
+        "Returns a list of :class:`CheckResult` covering 12 phase-sensitive checks:\n"
+        "Rz sign, T/Tdg phase, T²=S, T⁴=Z, Sdg phase, S·Sdg=I,\n"
+        "P~Rz global phase, CP≠CRz superposition, and qubit ordering (3 checks).\n"
+        "\n"
+        "This describes a backend; it does not certify one. The nine phase and\n"
+        'relation checks report ``"fail"`` on disagreement, because those are claims\n'
+        "the backend's own code contradicts. The three ordering checks report\n"
+        '``"differs"``, because indexing qubits the other way round is a documented\n'
+        "choice — Qiskit puts qubit 0 in the least significant bit, Cirq and CUDA-Q\n"
+        "in the most significant, and none of them is wrong.\n"
+        "\n"
+        "Args:\n"
+        '    backend (str): ``"statevector"``, ``"quantrs2"``, or ``"roqoqo"``.\n'
+        "\n"
+        "Returns:\n"
+        "    list[CheckResult]\n"
+        "\n"
+    )
 
 
 def test_documented_example_runs(capsys):

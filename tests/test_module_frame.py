@@ -43,6 +43,21 @@ def test_constants():
     assert type(pv.CONVENTION_REVERSED) is str and pv.CONVENTION_REVERSED == "reversed"
 
 
+def test_rebinding_the_constants_changes_no_default(monkeypatch):
+    circuit = pv.Circuit(2)
+    circuit.h(0)
+    circuit.h(1)
+    circuit.rz(0.5, 0)
+    before = (pv.run(circuit, 200).counts, pv.run(pv.normalize(circuit)).statevector)
+    assert before[1] != pv.run(circuit).statevector
+    monkeypatch.setattr(pv, "DEFAULT_SEED", 1)
+    # Were the defaults read back, normalize would now be a plain copy.
+    monkeypatch.setattr(pv, "CONVENTION_REVERSED", "standard")
+    after = (pv.run(circuit, 200).counts, pv.run(pv.normalize(circuit)).statevector)
+    assert after == before
+    assert pv.run(circuit, 200).counts == pv.run(circuit, 200, 0xDEADBEEFCAFEBABE).counts != pv.run(circuit, 200, 1).counts
+
+
 def test_second_initialisation_is_refused():
     spec = importlib.util.spec_from_file_location("palvantoreth", pv.__file__)
     with pytest.raises(ImportError) as caught:
@@ -224,6 +239,7 @@ class TestArgumentError:
         assert str(caught.value) == "argument 'qubit': no index here"
         assert caught.value.__cause__ is None
         assert caught.value.__context__ is None
+        assert caught.value.__suppress_context__ is True
 
     def test_reworded_error_keeps_the_conversion_errors_own_cause(self):
         cause = KeyError("inner")

@@ -260,6 +260,50 @@ class TestDocumentation:
         assert "    Circuit: Parsed and normalized circuit." in lines
         assert "Example::" in lines
 
+    @pytest.mark.parametrize("function, text", [
+        (pv.normalize,
+         "Rewrite a circuit's Rz-family gate angles to match a target convention.\n"
+         "\n"
+         "Returns a **new** :class:`Circuit`; the original is unchanged.\n"
+         "\n"
+         "Conventions\n"
+         "-----------\n"
+         '``"standard"`` (aliases: ``"ibm"``, ``"qiskit"``)\n'
+         "    ``Rz(λ) = [[e^{-iλ/2}, 0], [0, e^{+iλ/2}]]``\n"
+         "    Used by: PalvanToreth native, roqoqo, q1tsim, IBM Quantum hardware.\n"
+         "\n"
+         '``"reversed"`` (alias: ``"quantrs2"``)\n'
+         "    ``Rz(λ) = [[e^{+iλ/2}, 0], [0, e^{-iλ/2}]]``\n"
+         "    Used by: quantrs2-core.\n"
+         "\n"
+         "Gates affected\n"
+         "--------------\n"
+         "``rz``, ``p`` (phase), ``crz``, ``cp``, ``u`` (phi/lambda only), ``cu`` (phi/lambda/gamma).\n"
+         "``rx``, ``ry``, ``h``, ``cx`` and all Clifford gates are left unchanged.\n"
+         "\n"
+         "Args:\n"
+         "    circuit (Circuit): Source circuit.\n"
+         '    from_convention (str): Convention the circuit was written for. Default: ``"reversed"``.\n'
+         '    to_convention (str): Target convention. Default: ``"standard"``.\n'
+         "\n"
+         "Returns:\n"
+         "    Circuit: New normalized circuit.\n"
+         "\n"),
+        (pv.normalize_qasm,
+         "Parse an OpenQASM string and normalize its Rz convention in one step.\n"
+         "\n"
+         "Args:\n"
+         "    source (str): OpenQASM 2.0 or 3.0 source.\n"
+         '    from_convention (str): Convention assumed by the source. Default: ``"reversed"``.\n'
+         '    to_convention (str): Target convention. Default: ``"standard"``.\n'
+         "\n"
+         "Returns:\n"
+         "    Circuit: Parsed and normalized circuit.\n"
+         "\n"),
+    ])
+    def test_docstring_text_before_the_example(self, function, text):
+        assert function.__doc__.split("Example::\n")[0] == text
+
     @pytest.mark.parametrize("function", [pv.normalize, pv.normalize_qasm])
     def test_examples_run(self, function, capsys):
         exec(textwrap.dedent(function.__doc__.split("Example::\n")[1]), {})

@@ -125,6 +125,29 @@ def test_signature_and_docstring():
     assert "palvek.run_qasm(" in doc and "shots=1024" in doc
 
 
+def test_docstring_text_before_the_example():
+    assert pv.run_qasm.__doc__.split("Example::\n")[0] == (
+        "Parse an OpenQASM string and simulate it.\n"
+        "\n"
+        "``include`` directives are stripped automatically \u2014 all gates from\n"
+        "``stdgates.inc`` are handled internally.\n"
+        "\n"
+        "Args:\n"
+        "    source (str): OpenQASM 2.0 or 3.0 source string.\n"
+        "    shots (int): Measurement samples. ``0`` = exact statevector only.\n"
+        "    seed (int): PRNG seed.\n"
+        '    backend (str): ``"statevector"``, ``"quantrs2"``, ``"roqoqo"``, or ``"noisy"``.\n'
+        "    depolarizing_1q (float | None): Single-qubit depolarizing error rate.\n"
+        "    depolarizing_2q (float | None): Two-qubit depolarizing error rate.\n"
+        "    amplitude_damping (float | None): T1 amplitude damping rate \u03b3 per gate step.\n"
+        "    readout_error (float | None): Classical readout bit-flip probability.\n"
+        "\n"
+        "Returns:\n"
+        "    RunResult\n"
+        "\n"
+    )
+
+
 @pytest.mark.parametrize("backend", ["statevector", "native", "roqoqo", "quantrs2", "density-matrix", "dm", "noisy"])
 def test_every_backend_name_runs_as_run_does(backend):
     source = HEADER + "qreg q[2]; h q[0]; cx q[0], q[1]; rz(0.3) q[1];"

@@ -24,7 +24,7 @@ constexpr const char* kClassText =
     "        ``\"differs\"`` means it made a different but self-consistent and\n"
     "        documented choice — qubit ordering is the usual case, and it is\n"
     "        **not** a defect.\n"
-    "    detail (str): Reference vs. actual values; skip reason on skip.\n";
+    "    detail (str): Reference vs. actual values; skip reason on skip.";
 
 std::string dimension(const CheckResult& result) { return result.dimension; }
 std::string name(const CheckResult& result) { return result.name; }

@@ -52,14 +52,7 @@ constexpr std::string_view kDoc =
     "    failures = sum(r.status == \"fail\" for r in results)\n"
     "    print(f\"{failures} failing checks\")\n";
 
-constexpr Signature kConventions{
-    .name = "conventions",
-    .class_name = "",
-    .params = kParams,
-    .required = 0,
-    .text_signature = "(backend=\"statevector\")",
-    .doc = kDoc,
-};
+constexpr Signature kConventions{"conventions", {}, kParams, 0, "(backend=\"statevector\")", kDoc};
 
 bool is_pure_statevector_backend(std::string_view name) {
     for (std::string_view accepted : kPureStatevectorBackends) {

@@ -112,39 +112,22 @@ constexpr std::string_view kNormalizeQasmDoc =
     "    result = palvek.run(c, shots=1024, backend=\"quantrs2\")\n"
     "    print(result.counts)\n";
 
-constexpr Signature kNormalize{
-    .name = "normalize",
-    .class_name = "",
-    .params = kNormalizeParams,
-    .required = 1,
-    .text_signature = "(circuit, from_convention=\"reversed\", to_convention=\"standard\")",
-    .doc = kNormalizeDoc,
-};
+constexpr Signature kNormalize{"normalize", {}, kNormalizeParams, 1,
+                               "(circuit, from_convention=\"reversed\", to_convention=\"standard\")", kNormalizeDoc};
+constexpr Signature kNormalizeQasm{"normalize_qasm", {}, kNormalizeQasmParams, 1,
+                                   "(source, from_convention=\"reversed\", to_convention=\"standard\")",
+                                   kNormalizeQasmDoc};
 
-constexpr Signature kNormalizeQasm{
-    .name = "normalize_qasm",
-    .class_name = "",
-    .params = kNormalizeQasmParams,
-    .required = 1,
-    .text_signature = "(source, from_convention=\"reversed\", to_convention=\"standard\")",
-    .doc = kNormalizeQasmDoc,
-};
-
-// Both names are checked before any rewriting, from_convention first.
-Result<std::pair<Convention, Convention>> parse_conventions(const std::optional<std::string>& from,
-                                                            const std::optional<std::string>& to) {
+// Both names are checked before any rewriting, from_convention first; the
+// result is always a new object, never the argument. normalize_qasm shares it
+// for its parsed circuit.
+Result<Ref> normalize(const palvek::Circuit& circuit, std::optional<std::string> from,
+                      std::optional<std::string> to) {
     Result<Convention> from_convention = parse_convention(from ? *from : kConventionReversed);
     if (!from_convention) return std::unexpected(std::move(from_convention.error()));
     Result<Convention> to_convention = parse_convention(to ? *to : kConventionStandard);
     if (!to_convention) return std::unexpected(std::move(to_convention.error()));
-    return std::pair{*from_convention, *to_convention};
-}
-
-Result<Ref> normalize(const palvek::Circuit& circuit, std::optional<std::string> from_convention,
-                      std::optional<std::string> to_convention) {
-    auto conventions = parse_conventions(from_convention, to_convention);
-    if (!conventions) return std::unexpected(std::move(conventions.error()));
-    return new_circuit_object(normalize_circuit(circuit, conventions->first, conventions->second));
+    return new_circuit_object(normalize_circuit(circuit, *from_convention, *to_convention));
 }
 
 // The source is parsed before the convention names are looked at, so a bad
@@ -153,9 +136,7 @@ Result<Ref> normalize_qasm(std::string source, std::optional<std::string> from_c
                            std::optional<std::string> to_convention) {
     Result<palvek::Circuit> parsed = parse_source(source);
     if (!parsed) return std::unexpected(std::move(parsed.error()));
-    auto conventions = parse_conventions(from_convention, to_convention);
-    if (!conventions) return std::unexpected(std::move(conventions.error()));
-    return new_circuit_object(normalize_circuit(*parsed, conventions->first, conventions->second));
+    return normalize(*parsed, std::move(from_convention), std::move(to_convention));
 }
 
 }  // namespace

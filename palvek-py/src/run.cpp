@@ -16,9 +16,7 @@
 namespace palvek::py {
 namespace {
 
-constexpr std::string_view kRunParams[] = {"circuit",         "shots",           "seed",
-                                           "backend",         "depolarizing_1q", "depolarizing_2q",
-                                           "amplitude_damping", "readout_error"};
+constexpr auto kRunParams = run_parameters("circuit");
 
 constexpr const char* kRunDoc =
     "Simulate a circuit and return measurement results.\n"
@@ -74,16 +72,6 @@ NoiseModel model_from(const NoiseRates& rates) {
             channel_from(rates.depolarizing_2q, rates.amplitude_damping)};
 }
 
-Result<Ref> run(const Circuit& circuit, std::optional<std::uint64_t> shots, std::optional<std::uint64_t> seed,
-                std::optional<std::string> backend, FloatOrNone depolarizing_1q, FloatOrNone depolarizing_2q,
-                FloatOrNone amplitude_damping, FloatOrNone readout_error) {
-    const NoiseRates rates{depolarizing_1q.value, depolarizing_2q.value, amplitude_damping.value, readout_error.value};
-    Result<RunResult> result = run_circuit(circuit, shots.value_or(0), seed.value_or(kDefaultSeed),
-                                           backend ? std::string_view(*backend) : kDefaultBackend, rates);
-    if (!result) return std::unexpected(std::move(result.error()));
-    return new_run_result_object(std::move(*result));
-}
-
 }  // namespace
 
 Result<std::unique_ptr<Backend>> make_backend(std::string_view name) {
@@ -118,6 +106,16 @@ Result<RunResult> into_run_result(std::expected<BackendOutput, BackendError>&& o
     result.counts = std::move(outcome->counts);
     result.num_qubits = num_qubits;
     return result;
+}
+
+Result<Ref> run(const Circuit& circuit, std::optional<std::uint64_t> shots, std::optional<std::uint64_t> seed,
+                std::optional<std::string> backend, FloatOrNone depolarizing_1q, FloatOrNone depolarizing_2q,
+                FloatOrNone amplitude_damping, FloatOrNone readout_error) {
+    const NoiseRates rates{depolarizing_1q.value, depolarizing_2q.value, amplitude_damping.value, readout_error.value};
+    Result<RunResult> result = run_circuit(circuit, shots.value_or(0), seed.value_or(kDefaultSeed),
+                                           backend ? std::string_view(*backend) : kDefaultBackend, rates);
+    if (!result) return std::unexpected(std::move(result.error()));
+    return new_run_result_object(std::move(*result));
 }
 
 Result<Ref> make_run(PyObject* module) { return make_function<kRun, &run>(module); }

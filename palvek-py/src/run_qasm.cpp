@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "palvek/py/constants.hpp"
 #include "palvek/py/entry.hpp"
 #include "palvek/py/qasm_functions.hpp"
 #include "palvek/py/qasm_source.hpp"
@@ -16,9 +15,7 @@
 namespace palvek::py {
 namespace {
 
-constexpr std::string_view kParams[] = {"source",          "shots",           "seed",
-                                        "backend",         "depolarizing_1q", "depolarizing_2q",
-                                        "amplitude_damping", "readout_error"};
+constexpr auto kParams = run_parameters("source");
 
 constexpr const char* kDoc =
     "Parse an OpenQASM string and simulate it.\n"
@@ -60,8 +57,6 @@ constexpr Signature kRunQasm{"run_qasm",
                              "depolarizing_2q=None, amplitude_damping=None, readout_error=None)",
                              kDoc};
 
-constexpr std::string_view kDefaultBackend = "statevector";
-
 // The source is parsed before the backend name or a noise rate is looked at,
 // so a bad source wins over a bad backend name.
 Result<Ref> run_qasm(std::string source, std::optional<std::uint64_t> shots, std::optional<std::uint64_t> seed,
@@ -69,11 +64,8 @@ Result<Ref> run_qasm(std::string source, std::optional<std::uint64_t> shots, std
                      FloatOrNone amplitude_damping, FloatOrNone readout_error) {
     Result<palvek::Circuit> circuit = parse_source(source);
     if (!circuit) return std::unexpected(std::move(circuit.error()));
-    const NoiseRates rates{depolarizing_1q.value, depolarizing_2q.value, amplitude_damping.value, readout_error.value};
-    Result<RunResult> result = run_circuit(*circuit, shots.value_or(0), seed.value_or(kDefaultSeed),
-                                           backend ? std::string_view(*backend) : kDefaultBackend, rates);
-    if (!result) return std::unexpected(std::move(result.error()));
-    return new_run_result_object(std::move(*result));
+    return run(*circuit, shots, seed, std::move(backend), depolarizing_1q, depolarizing_2q, amplitude_damping,
+               readout_error);
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ Error argument_error(std::string_view parameter, Error conversion_error) {
     if (!message) return Error::fetch();
     Ref renamed = Ref::steal(PyObject_CallFunctionObjArgs(PyExc_TypeError, message.get(), nullptr));
     if (!renamed) return Error::fetch();
-    if (Ref cause = conversion_error.cause()) PyException_SetCause(renamed.get(), cause.release());
+    // Set even when there is no cause: setting __cause__, to None included,
+    // marks the context as suppressed, as assigning it from Python does.
+    PyException_SetCause(renamed.get(), conversion_error.cause().release());
     return Error::of_exception(std::move(renamed));
 }
 
