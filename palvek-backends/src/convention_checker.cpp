@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "palvek/gate_constants.hpp"
+
 namespace palvek {
 namespace {
 
@@ -11,7 +13,6 @@ constexpr double kTolerance = 1e-9;
 // Below this an amplitude or a squared norm counts as zero: the state cannot
 // serve as a reference for a ratio or a fidelity.
 constexpr double kDegenerate = 1e-15;
-constexpr double kHalfSqrt2 = 0.7071067811865476;
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 constexpr int kComplexDigits = 4;
@@ -167,9 +168,9 @@ std::vector<CheckOutcome> check_conventions(const Backend& backend) {
     outcomes.push_back(check_ratio(backend, "Rz(π/2)|+⟩ ratio = +i", "Rz sign", one_qubit_then({H}, RZ, kHalfPi),
                                    Complex{0.0, 1.0}));
     outcomes.push_back(check_ratio(backend, "T|+⟩ ratio = e^{iπ/4}", "T gate", one_qubit({H, T}),
-                                   Complex{kHalfSqrt2, kHalfSqrt2}));
+                                   Complex{kInvSqrt2, kInvSqrt2}));
     outcomes.push_back(check_ratio(backend, "Tdg|+⟩ ratio = e^{-iπ/4}", "T gate", one_qubit({H, Tdg}),
-                                   Complex{kHalfSqrt2, -kHalfSqrt2}));
+                                   Complex{kInvSqrt2, -kInvSqrt2}));
     outcomes.push_back(check_fidelity(backend, "T² = S (fidelity = 1)", "T gate", one_qubit({H, T, T}),
                                       one_qubit({H, S}), 1.0));
     outcomes.push_back(check_fidelity(backend, "T⁴ = Z (fidelity = 1)", "T gate", one_qubit({H, T, T, T, T}),

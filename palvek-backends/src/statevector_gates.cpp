@@ -1,22 +1,21 @@
 #include <cmath>
 
+#include "palvek/gate_constants.hpp"
 #include "palvek/statevector.hpp"
 
 namespace palvek {
 namespace {
 
-// The double nearest 1/√2 (bits 0x3FE6A09E667F3BCD). T and Tdg use it for
-// both parts of their phase instead of cos and sin of π/4.
-constexpr double kH = 0.7071067811865476;
-
 constexpr Mat2 kX{{0.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}, {0.0, 0.0}};
 constexpr Mat2 kY{{0.0, 0.0}, {0.0, -1.0}, {0.0, 1.0}, {0.0, 0.0}};
 constexpr Mat2 kZ{{1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {-1.0, 0.0}};
-constexpr Mat2 kHadamard{{kH, 0.0}, {kH, 0.0}, {kH, 0.0}, {-kH, 0.0}};
+constexpr Mat2 kHadamard{{kInvSqrt2, 0.0}, {kInvSqrt2, 0.0}, {kInvSqrt2, 0.0}, {-kInvSqrt2, 0.0}};
 constexpr Mat2 kS{{1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 1.0}};
 constexpr Mat2 kSdg{{1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, -1.0}};
-constexpr Mat2 kT{{1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {kH, kH}};
-constexpr Mat2 kTdg{{1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {kH, -kH}};
+// T and Tdg use the double nearest 1/√2 for both parts of their phase instead
+// of cos and sin of π/4.
+constexpr Mat2 kT{{1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {kInvSqrt2, kInvSqrt2}};
+constexpr Mat2 kTdg{{1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {kInvSqrt2, -kInvSqrt2}};
 constexpr Mat2 kSX{{0.5, 0.5}, {0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}};
 constexpr Mat2 kSXdg{{0.5, -0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, -0.5}};
 

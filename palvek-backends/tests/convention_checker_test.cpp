@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ private:
         return deviation_.msb_first ? n - 1 - qubit : qubit;
     }
 
-    Matrix matrix(GateKind kind, const std::vector<double>& params) const {
+    Matrix matrix(GateKind kind, std::span<const double> params) const {
         const Complex zero{}, one{1.0, 0.0};
         switch (kind) {
         case GateKind::X:

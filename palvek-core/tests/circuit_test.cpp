@@ -50,7 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "WrongQubitCount { operation_index: 0, expected: 1, found: 2 }"},
         ValidationCase{"index_counts_all_operations", 3,
                        {op(GateKind::H, {0}), op(GateKind::X, {1}), op(GateKind::U, {2}, {1.0})},
-                       "WrongParamCount { operation_index: 2, expected: 3, found: 1 }"}),
+                       "WrongParamCount { operation_index: 2, expected: 3, found: 1 }"},
+        // Lists longer than an operation holds inline are kept whole.
+        ValidationCase{"range_checks_every_extra_qubit", 3, {op(GateKind::CCX, {0, 1, 2, 0, 7})},
+                       "QubitOutOfRange { operation_index: 0, qubit: 7 }"},
+        ValidationCase{"extra_qubits_are_counted", 3, {op(GateKind::CCX, {0, 1, 2, 0})},
+                       "WrongQubitCount { operation_index: 0, expected: 3, found: 4 }"},
+        ValidationCase{"extra_params_are_counted", 2, {op(GateKind::CU, {0, 1}, {1.0, 2.0, 3.0, 4.0, 5.0})},
+                       "WrongParamCount { operation_index: 0, expected: 4, found: 5 }"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CircuitTest, HugeUnlabelledTableCostsNothing) {

@@ -120,7 +120,7 @@ TEST_P(NegationTableTest, FlipsExactlyTheConventionDependentAngles) {
     Circuit input(3);
     input.push(op(c.kind, {0, 1, 2}, params));
     const Circuit out = normalize_circuit(input, Convention::Reversed, Convention::Standard);
-    const std::vector<double>& got = out.operations()[0].params;
+    const auto& got = out.operations()[0].params;
     ASSERT_EQ(got.size(), params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
         EXPECT_EQ(bits(got[i]), bits(c.negated[i] ? -params[i] : params[i])) << "parameter " << i;

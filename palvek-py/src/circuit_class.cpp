@@ -37,18 +37,21 @@ constexpr const char* kClassText =
 // One gate method's work: the angles (doubles) go to `params` and the qubit
 // indices to `qubits`, each in signature order. Every signature lists its
 // angles first, which is also the order the arguments are converted in.
+//
+// The operation is filled in place once appended: its lists hold every
+// kind's counts inline, so nothing after the append can fail or allocate,
+// and an append that fails leaves the circuit as it was.
 template <GateKind Kind, class... Args>
 void append_gate(Circuit& circuit, Args... args) {
-    Operation op;
+    static_assert(qubit_count(Kind) <= decltype(Operation::qubits)::inline_capacity &&
+                  param_count(Kind) <= decltype(Operation::params)::inline_capacity);
+    Operation& op = circuit.operations().emplace_back();
     op.kind = Kind;
-    op.qubits.reserve(qubit_count(Kind));
-    if constexpr (param_count(Kind) > 0) op.params.reserve(param_count(Kind));
     auto store = [&op](auto value) {
         if constexpr (std::is_same_v<decltype(value), Angle>) op.params.push_back(value);
         else op.qubits.push_back(value);
     };
     (store(args), ...);
-    circuit.push(std::move(op));
 }
 
 constexpr std::string_view kNumQubits[] = {"num_qubits"};

@@ -21,10 +21,10 @@ std::expected<void, ParseError> push_builtin(std::string_view name, std::span<co
         return syntax_error("gate inlining exceeds " + std::to_string(state.limits.max_operations) + " operations");
     }
     state.circuit.push(Operation{
-        .qubits = std::vector<std::uint64_t>(qubits.begin(), qubits.end()),
-        .params = std::move(gate.params),
-        .source_tag = std::string(kSourceTag),
-        .gate_name = std::string(name),
+        .qubits = {qubits.begin(), qubits.end()},
+        .params = gate.params,
+        .source_tag = kSourceTag,
+        .gate_name = name,
         .kind = gate.kind,
     });
     return {};
