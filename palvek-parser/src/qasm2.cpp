@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "builtin_operation.hpp"
 #include "palvek/builtin_gates.hpp"
 
 namespace palvek {
@@ -75,24 +76,6 @@ std::vector<std::pair<std::string_view, Value>> bind_formals(const std::vector<s
 
 std::unexpected<ParseError> inlining_exceeds(std::uint64_t limit, std::string_view what) {
     return syntax("gate inlining exceeds " + std::to_string(limit) + " " + std::string(what));
-}
-
-std::unexpected<ParseError> too_many_operations(const LoweringState& state) {
-    return inlining_exceeds(state.limits.max_operations, "operations");
-}
-
-std::expected<void, ParseError> push_builtin(std::string_view name, std::span<const std::uint64_t> qubits,
-                                             BuiltinGate gate, LoweringState& state) {
-    if (state.circuit.operations().size() >= state.limits.max_operations) return too_many_operations(state);
-    // Filled in place: a finished Operation moved into the list would copy
-    // its two texts once more.
-    Operation& op = state.circuit.operations().emplace_back();
-    op.qubits.assign(qubits.begin(), qubits.end());
-    op.params = std::move(gate.params);
-    op.source_tag.emplace(kSourceTag);
-    op.gate_name.emplace(name);
-    op.kind = gate.kind;
-    return {};
 }
 
 // Counts work that an expansion repeats, before it is done. Binding n
@@ -183,7 +166,9 @@ public:
         // can fail in between, so a broadcast past the bound is refused before
         // any of it is appended.
         const std::uint64_t room = state_.limits.max_operations - state_.circuit.operations().size();
-        if (count > 1 && count > room && lookup_builtin(application.name, {})) return too_many_operations(state_);
+        if (count > 1 && count > room && lookup_builtin(application.name, {})) {
+            return too_many_operations(state_.limits.max_operations);
+        }
         for (std::uint64_t j = 0; j < count; ++j) {
             broadcast_qubits(j, ranges_, qubits_);
             auto applied = apply_gate_qasm2(application.name, qubits_, params_, state_, 0);
@@ -260,7 +245,7 @@ std::expected<void, ParseError> apply_gate_qasm2(std::string_view name, std::spa
                       quoted(name));
     }
     if (auto builtin = lookup_builtin(name, std::vector<double>(params.begin(), params.end()))) {
-        return push_builtin(name, qubits, std::move(*builtin), state);
+        return push_builtin(state.circuit, state.limits.max_operations, kSourceTag, name, qubits, std::move(*builtin));
     }
     const auto custom = state.gates.find(name);
     if (custom == state.gates.end()) return std::unexpected(ParseError::unknown_gate(std::string(name)));

@@ -2,6 +2,7 @@
 #include <string>
 #include <variant>
 
+#include "../builtin_operation.hpp"
 #include "lowering_support.hpp"
 #include "palvek/builtin_gates.hpp"
 
@@ -14,21 +15,6 @@ using detail::refuse_modifiers;
 using detail::syntax_error;
 
 constexpr std::string_view kSourceTag = "openqasm3";
-
-std::expected<void, ParseError> push_builtin(std::string_view name, std::span<const std::uint64_t> qubits,
-                                             BuiltinGate gate, LoweringState& state) {
-    if (state.circuit.operations().size() >= state.limits.max_operations) {
-        return syntax_error("gate inlining exceeds " + std::to_string(state.limits.max_operations) + " operations");
-    }
-    state.circuit.push(Operation{
-        .qubits = {qubits.begin(), qubits.end()},
-        .params = gate.params,
-        .source_tag = kSourceTag,
-        .gate_name = name,
-        .kind = gate.kind,
-    });
-    return {};
-}
 
 // Pairs each formal with the value at its position, as far as the shorter
 // list reaches; the analyser has already matched the counts of every call it
@@ -87,7 +73,9 @@ std::expected<void, ParseError> apply_gate_qasm3(std::string_view name, std::spa
                             quoted(name));
     }
     // A source gate named like a built-in is never inlined.
-    if (auto builtin = lookup_builtin(name, params)) return push_builtin(name, qubits, std::move(*builtin), state);
+    if (auto builtin = lookup_builtin(name, params)) {
+        return push_builtin(state.circuit, state.limits.max_operations, kSourceTag, name, qubits, std::move(*builtin));
+    }
     const auto custom = state.gates.find(name);
     if (custom == state.gates.end()) return std::unexpected(ParseError::unknown_gate(std::string(name)));
     return inline_custom(name, custom->second, qubits, params, state, depth);
