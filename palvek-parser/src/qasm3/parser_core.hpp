@@ -123,6 +123,8 @@ private:
 };
 
 bool starts_expression(TokenKind kind);
+// A scalar type keyword or "array".
+bool starts_type(TokenKind kind);
 bool is_assignment_operator(TokenKind kind);
 
 }  // namespace palvek::qasm3::detail

@@ -124,6 +124,8 @@ bool starts_expression(TokenKind kind) {
            kind == TokenKind::Durationof;
 }
 
+bool starts_type(TokenKind kind) { return is_scalar_type_keyword(kind) || kind == TokenKind::Array; }
+
 Expr Parser::make(decltype(Expr::kind) kind, Position at) {
     Expr e{std::move(kind), at};
     e.height = children_height(e) + 1;
@@ -217,7 +219,7 @@ Expr Parser::parse_primary() {
         default:
             break;
     }
-    if (is_scalar_type_keyword(token.kind) || token.kind == TokenKind::Array) {
+    if (starts_type(token.kind)) {
         auto type = parse_type_if_present(false);
         if (!type) return Expr{Literal{LiteralKind::DecimalInt, "0"}, at};  // nesting limit reached
         return parse_cast(std::move(*type), at);

@@ -291,22 +291,13 @@ Stmt Parser::parse_keyword_statement() {
         case TokenKind::NegCtrl:
         case TokenKind::GPhase: return parse_gate_call(parse_modifiers());
         case TokenKind::Identifier: return parse_identifier_led();
-        case TokenKind::Bit:
-        case TokenKind::Int:
-        case TokenKind::UInt:
-        case TokenKind::Float:
-        case TokenKind::Angle:
-        case TokenKind::Bool:
-        case TokenKind::Duration:
-        case TokenKind::Stretch:
-        case TokenKind::Complex:
-        case TokenKind::Array: return parse_declaration_or_cast();
         case TokenKind::OpenQasm:
             error_here("the version statement must be the first statement");
             return Stmt{Break{}, at};
         default:
             break;
     }
+    if (starts_type(token.kind)) return parse_declaration_or_cast();
     if (starts_expression(token.kind)) return parse_expression_statement(parse_expression());
     error_here("expected a statement, found " + std::string(describe(token.kind)));
     return Stmt{Break{}, at};
