@@ -12,91 +12,87 @@
 namespace palvek::qasm3 {
 namespace {
 
-struct Keyword {
+// A fixed spelling and the token it makes.
+struct Spelling {
     std::string_view text;
     TokenKind kind;
 };
 
 constexpr std::array kKeywords{
-    Keyword{"OPENQASM", TokenKind::OpenQasm},   Keyword{"include", TokenKind::Include},
-    Keyword{"defcalgrammar", TokenKind::DefcalGrammar}, Keyword{"def", TokenKind::Def},
-    Keyword{"cal", TokenKind::Cal},             Keyword{"defcal", TokenKind::Defcal},
-    Keyword{"gate", TokenKind::Gate},           Keyword{"extern", TokenKind::Extern},
-    Keyword{"box", TokenKind::Box},             Keyword{"let", TokenKind::Let},
-    Keyword{"break", TokenKind::Break},         Keyword{"continue", TokenKind::Continue},
-    Keyword{"if", TokenKind::If},               Keyword{"else", TokenKind::Else},
-    Keyword{"end", TokenKind::End},             Keyword{"return", TokenKind::Return},
-    Keyword{"for", TokenKind::For},             Keyword{"while", TokenKind::While},
-    Keyword{"in", TokenKind::In},               Keyword{"switch", TokenKind::Switch},
-    Keyword{"case", TokenKind::Case},           Keyword{"default", TokenKind::Default},
-    Keyword{"nop", TokenKind::Nop},             Keyword{"input", TokenKind::Input},
-    Keyword{"output", TokenKind::Output},       Keyword{"const", TokenKind::Const},
-    Keyword{"readonly", TokenKind::Readonly},   Keyword{"mutable", TokenKind::Mutable},
-    Keyword{"qreg", TokenKind::Qreg},           Keyword{"qubit", TokenKind::Qubit},
-    Keyword{"creg", TokenKind::Creg},           Keyword{"bool", TokenKind::Bool},
-    Keyword{"bit", TokenKind::Bit},             Keyword{"int", TokenKind::Int},
-    Keyword{"uint", TokenKind::UInt},           Keyword{"float", TokenKind::Float},
-    Keyword{"angle", TokenKind::Angle},         Keyword{"complex", TokenKind::Complex},
-    Keyword{"array", TokenKind::Array},         Keyword{"void", TokenKind::Void},
-    Keyword{"duration", TokenKind::Duration},   Keyword{"stretch", TokenKind::Stretch},
-    Keyword{"gphase", TokenKind::GPhase},       Keyword{"inv", TokenKind::Inv},
-    Keyword{"pow", TokenKind::Pow},             Keyword{"ctrl", TokenKind::Ctrl},
-    Keyword{"negctrl", TokenKind::NegCtrl},     Keyword{"durationof", TokenKind::Durationof},
-    Keyword{"delay", TokenKind::Delay},         Keyword{"reset", TokenKind::Reset},
-    Keyword{"measure", TokenKind::Measure},     Keyword{"barrier", TokenKind::Barrier},
-    Keyword{"im", TokenKind::Im},               Keyword{"true", TokenKind::BooleanLiteral},
-    Keyword{"false", TokenKind::BooleanLiteral}, Keyword{"pragma", TokenKind::Pragma},
+    Spelling{"OPENQASM", TokenKind::OpenQasm},           Spelling{"include", TokenKind::Include},
+    Spelling{"defcalgrammar", TokenKind::DefcalGrammar}, Spelling{"def", TokenKind::Def},
+    Spelling{"cal", TokenKind::Cal},                     Spelling{"defcal", TokenKind::Defcal},
+    Spelling{"gate", TokenKind::Gate},                   Spelling{"extern", TokenKind::Extern},
+    Spelling{"box", TokenKind::Box},                     Spelling{"let", TokenKind::Let},
+    Spelling{"break", TokenKind::Break},                 Spelling{"continue", TokenKind::Continue},
+    Spelling{"if", TokenKind::If},                       Spelling{"else", TokenKind::Else},
+    Spelling{"end", TokenKind::End},                     Spelling{"return", TokenKind::Return},
+    Spelling{"for", TokenKind::For},                     Spelling{"while", TokenKind::While},
+    Spelling{"in", TokenKind::In},                       Spelling{"switch", TokenKind::Switch},
+    Spelling{"case", TokenKind::Case},                   Spelling{"default", TokenKind::Default},
+    Spelling{"nop", TokenKind::Nop},                     Spelling{"input", TokenKind::Input},
+    Spelling{"output", TokenKind::Output},               Spelling{"const", TokenKind::Const},
+    Spelling{"readonly", TokenKind::Readonly},           Spelling{"mutable", TokenKind::Mutable},
+    Spelling{"qreg", TokenKind::Qreg},                   Spelling{"qubit", TokenKind::Qubit},
+    Spelling{"creg", TokenKind::Creg},                   Spelling{"bool", TokenKind::Bool},
+    Spelling{"bit", TokenKind::Bit},                     Spelling{"int", TokenKind::Int},
+    Spelling{"uint", TokenKind::UInt},                   Spelling{"float", TokenKind::Float},
+    Spelling{"angle", TokenKind::Angle},                 Spelling{"complex", TokenKind::Complex},
+    Spelling{"array", TokenKind::Array},                 Spelling{"void", TokenKind::Void},
+    Spelling{"duration", TokenKind::Duration},           Spelling{"stretch", TokenKind::Stretch},
+    Spelling{"gphase", TokenKind::GPhase},               Spelling{"inv", TokenKind::Inv},
+    Spelling{"pow", TokenKind::Pow},                     Spelling{"ctrl", TokenKind::Ctrl},
+    Spelling{"negctrl", TokenKind::NegCtrl},             Spelling{"durationof", TokenKind::Durationof},
+    Spelling{"delay", TokenKind::Delay},                 Spelling{"reset", TokenKind::Reset},
+    Spelling{"measure", TokenKind::Measure},             Spelling{"barrier", TokenKind::Barrier},
+    Spelling{"im", TokenKind::Im},                       Spelling{"true", TokenKind::BooleanLiteral},
+    Spelling{"false", TokenKind::BooleanLiteral},        Spelling{"pragma", TokenKind::Pragma},
 };
 
 // Operators, longest spelling first within each leading character.
-struct Operator {
-    std::string_view text;
-    TokenKind kind;
-};
-
 constexpr std::array kOperators{
-    Operator{"**=", TokenKind::DoubleAsteriskEqual}, Operator{"<<=", TokenKind::ShiftLeftEqual},
-    Operator{">>=", TokenKind::ShiftRightEqual},     Operator{"->", TokenKind::Arrow},
-    Operator{"-=", TokenKind::MinusEqual},           Operator{"++", TokenKind::DoublePlus},
-    Operator{"+=", TokenKind::PlusEqual},            Operator{"**", TokenKind::DoubleAsterisk},
-    Operator{"*=", TokenKind::AsteriskEqual},        Operator{"/=", TokenKind::SlashEqual},
-    Operator{"%=", TokenKind::PercentEqual},         Operator{"||", TokenKind::DoublePipe},
-    Operator{"|=", TokenKind::PipeEqual},            Operator{"&&", TokenKind::DoubleAmpersand},
-    Operator{"&=", TokenKind::AmpersandEqual},       Operator{"^=", TokenKind::CaretEqual},
-    Operator{"~=", TokenKind::TildeEqual},           Operator{"!=", TokenKind::NotEqual},
-    Operator{"==", TokenKind::EqualEqual},           Operator{"<<", TokenKind::ShiftLeft},
-    Operator{"<=", TokenKind::LessEqual},            Operator{">>", TokenKind::ShiftRight},
-    Operator{">=", TokenKind::GreaterEqual},         Operator{"[", TokenKind::LBracket},
-    Operator{"]", TokenKind::RBracket},              Operator{"{", TokenKind::LBrace},
-    Operator{"}", TokenKind::RBrace},                Operator{"(", TokenKind::LParen},
-    Operator{")", TokenKind::RParen},                Operator{":", TokenKind::Colon},
-    Operator{";", TokenKind::Semicolon},             Operator{".", TokenKind::Dot},
-    Operator{",", TokenKind::Comma},                 Operator{"=", TokenKind::Equals},
-    Operator{"+", TokenKind::Plus},                  Operator{"-", TokenKind::Minus},
-    Operator{"*", TokenKind::Asterisk},              Operator{"/", TokenKind::Slash},
-    Operator{"%", TokenKind::Percent},               Operator{"|", TokenKind::Pipe},
-    Operator{"&", TokenKind::Ampersand},             Operator{"^", TokenKind::Caret},
-    Operator{"@", TokenKind::At},                    Operator{"~", TokenKind::Tilde},
-    Operator{"!", TokenKind::Exclamation},           Operator{"<", TokenKind::Less},
-    Operator{">", TokenKind::Greater},
+    Spelling{"**=", TokenKind::DoubleAsteriskEqual}, Spelling{"<<=", TokenKind::ShiftLeftEqual},
+    Spelling{">>=", TokenKind::ShiftRightEqual},     Spelling{"->", TokenKind::Arrow},
+    Spelling{"-=", TokenKind::MinusEqual},           Spelling{"++", TokenKind::DoublePlus},
+    Spelling{"+=", TokenKind::PlusEqual},            Spelling{"**", TokenKind::DoubleAsterisk},
+    Spelling{"*=", TokenKind::AsteriskEqual},        Spelling{"/=", TokenKind::SlashEqual},
+    Spelling{"%=", TokenKind::PercentEqual},         Spelling{"||", TokenKind::DoublePipe},
+    Spelling{"|=", TokenKind::PipeEqual},            Spelling{"&&", TokenKind::DoubleAmpersand},
+    Spelling{"&=", TokenKind::AmpersandEqual},       Spelling{"^=", TokenKind::CaretEqual},
+    Spelling{"~=", TokenKind::TildeEqual},           Spelling{"!=", TokenKind::NotEqual},
+    Spelling{"==", TokenKind::EqualEqual},           Spelling{"<<", TokenKind::ShiftLeft},
+    Spelling{"<=", TokenKind::LessEqual},            Spelling{">>", TokenKind::ShiftRight},
+    Spelling{">=", TokenKind::GreaterEqual},         Spelling{"[", TokenKind::LBracket},
+    Spelling{"]", TokenKind::RBracket},              Spelling{"{", TokenKind::LBrace},
+    Spelling{"}", TokenKind::RBrace},                Spelling{"(", TokenKind::LParen},
+    Spelling{")", TokenKind::RParen},                Spelling{":", TokenKind::Colon},
+    Spelling{";", TokenKind::Semicolon},             Spelling{".", TokenKind::Dot},
+    Spelling{",", TokenKind::Comma},                 Spelling{"=", TokenKind::Equals},
+    Spelling{"+", TokenKind::Plus},                  Spelling{"-", TokenKind::Minus},
+    Spelling{"*", TokenKind::Asterisk},              Spelling{"/", TokenKind::Slash},
+    Spelling{"%", TokenKind::Percent},               Spelling{"|", TokenKind::Pipe},
+    Spelling{"&", TokenKind::Ampersand},             Spelling{"^", TokenKind::Caret},
+    Spelling{"@", TokenKind::At},                    Spelling{"~", TokenKind::Tilde},
+    Spelling{"!", TokenKind::Exclamation},           Spelling{"<", TokenKind::Less},
+    Spelling{">", TokenKind::Greater},
 };
 
 constexpr std::size_t kNoMatch = std::numeric_limits<std::size_t>::max();
 
 constexpr std::size_t kLongestKeyword =
-    std::ranges::max(kKeywords, {}, [](const Keyword& keyword) { return keyword.text.size(); }).text.size();
+    std::ranges::max(kKeywords, {}, [](const Spelling& keyword) { return keyword.text.size(); }).text.size();
 
 // Keywords are grouped by length, so a word is compared only with the few
 // keywords as long as itself, first character first; most identifiers of a
 // gate-heavy text ("q", "cx", "theta") meet none or one.
 TokenKind word_kind(std::string_view word) {
     static const auto* const by_length = [] {
-        auto* index = new std::array<std::vector<const Keyword*>, kLongestKeyword + 1>();
+        auto* index = new std::array<std::vector<const Spelling*>, kLongestKeyword + 1>();
         for (const auto& keyword : kKeywords) (*index)[keyword.text.size()].push_back(&keyword);
         return index;
     }();
     if (word.size() > kLongestKeyword) return TokenKind::Identifier;
-    for (const Keyword* keyword : (*by_length)[word.size()]) {
+    for (const Spelling* keyword : (*by_length)[word.size()]) {
         if (keyword->text[0] == word[0] && keyword->text == word) return keyword->kind;
     }
     return TokenKind::Identifier;
@@ -221,15 +217,15 @@ private:
 
     // The longest operator spelled at `at`; the table is searched only among
     // the entries sharing the first character.
-    const Operator* operator_at(std::size_t at) const {
+    const Spelling* operator_at(std::size_t at) const {
         static const auto* const by_first = [] {
-            auto* index = new std::array<std::vector<const Operator*>, 128>();
+            auto* index = new std::array<std::vector<const Spelling*>, 128>();
             for (const auto& op : kOperators) (*index)[static_cast<unsigned char>(op.text[0])].push_back(&op);
             return index;
         }();
         const auto first = static_cast<unsigned char>(src_[at]);
         if (first >= 128) return nullptr;
-        for (const Operator* op : (*by_first)[first]) {
+        for (const Spelling* op : (*by_first)[first]) {
             if (starts_with(at, op->text)) return op;
         }
         return nullptr;
