@@ -123,30 +123,33 @@ std::optional<double> multiplicative(std::string_view text, std::size_t nesting)
 std::optional<double> unary(std::string_view text, std::size_t nesting);
 
 // A chain splits at its rightmost operator and the left part splits again,
-// so the chain groups to the left: the split points are evaluated as one
-// left-to-right fold over the operands between them.
-std::optional<double> additive(std::string_view text, std::size_t nesting) {
-    if (!contains_either(text.substr(std::min<std::size_t>(1, text.size())), '+', '-')) {
-        return multiplicative(text, nesting);
-    }
+// so the chain groups to the left: the split points, the operators at depth
+// 0 that `is_split` accepts, are evaluated as one left-to-right fold over the
+// operands between them. A failed operand or combination fails the chain.
+template <typename IsSplit, typename Operand, typename Combine>
+std::optional<double> fold_chain(std::string_view text, IsSplit is_split, Operand operand_of, Combine combine) {
     RightDepth depth(text);
-    std::optional<double> sum;
+    std::optional<double> folded;
     std::size_t operand_begin = 0;
     char pending = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
-        const char c = text[k];
-        const bool zero = depth.at_zero_after(c);
-        if (k == 0 || (c != '+' && c != '-') || !zero || !ends_operand(text[k - 1])) continue;
-        const auto operand = multiplicative(text.substr(operand_begin, k - operand_begin), nesting);
+        const bool zero = depth.at_zero_after(text[k]);
+        if (!zero || !is_split(k)) continue;
+        const auto operand = operand_of(text.substr(operand_begin, k - operand_begin));
         if (!operand) return std::nullopt;
-        sum = pending == 0 ? *operand : pending == '+' ? *sum + *operand : *sum - *operand;
-        pending = c;
+        folded = pending == 0 ? operand : combine(*folded, pending, *operand);
+        if (!folded) return std::nullopt;
+        pending = text[k];
         operand_begin = k + 1;
     }
-    const auto last = multiplicative(text.substr(operand_begin), nesting);
+    const auto last = operand_of(text.substr(operand_begin));
     if (!last) return std::nullopt;
     if (pending == 0) return last;
-    return pending == '+' ? *sum + *last : *sum - *last;
+    return combine(*folded, pending, *last);
+}
+
+std::optional<double> combine_sum(double left, char op, double right) {
+    return op == '+' ? left + right : left - right;
 }
 
 std::optional<double> combine_product(double left, char op, double right) {
@@ -155,27 +158,24 @@ std::optional<double> combine_product(double left, char op, double right) {
     return left / right;
 }
 
+// A "+" or "-" right after an operator, an exponent mark or "(" is a sign,
+// not a split.
+std::optional<double> additive(std::string_view text, std::size_t nesting) {
+    if (!contains_either(text.substr(std::min<std::size_t>(1, text.size())), '+', '-')) {
+        return multiplicative(text, nesting);
+    }
+    const auto is_split = [text](std::size_t k) {
+        return k != 0 && (text[k] == '+' || text[k] == '-') && ends_operand(text[k - 1]);
+    };
+    const auto operand_of = [nesting](std::string_view operand) { return multiplicative(operand, nesting); };
+    return fold_chain(text, is_split, operand_of, combine_sum);
+}
+
 std::optional<double> multiplicative(std::string_view text, std::size_t nesting) {
     if (!contains_either(text, '*', '/')) return unary(text, nesting);
-    RightDepth depth(text);
-    std::optional<double> product;
-    std::size_t operand_begin = 0;
-    char pending = 0;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const char c = text[k];
-        const bool zero = depth.at_zero_after(c);
-        if ((c != '*' && c != '/') || !zero) continue;
-        const auto operand = unary(text.substr(operand_begin, k - operand_begin), nesting);
-        if (!operand) return std::nullopt;
-        product = pending == 0 ? operand : combine_product(*product, pending, *operand);
-        if (!product) return std::nullopt;
-        pending = c;
-        operand_begin = k + 1;
-    }
-    const auto last = unary(text.substr(operand_begin), nesting);
-    if (!last) return std::nullopt;
-    if (pending == 0) return last;
-    return combine_product(*product, pending, *last);
+    const auto is_split = [text](std::size_t k) { return text[k] == '*' || text[k] == '/'; };
+    const auto operand_of = [nesting](std::string_view operand) { return unary(operand, nesting); };
+    return fold_chain(text, is_split, operand_of, combine_product);
 }
 
 // Leading "+" signs are dropped and "-" signs counted in a loop; only a
