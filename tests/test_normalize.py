@@ -151,30 +151,20 @@ class TestErrors:
             pv.normalize(pv.Circuit(1), "a", "b", "c")
 
 
-QASM = """OPENQASM 2.0;
-include "qelib1.inc";
-qreg q[2];
-h q[0];
+# One program in both versions: only the declarations and the spelling of
+# the general single-qubit gate differ.
+GATES = """h q[0];
 h q[1];
 cx q[0], q[1];
 rz(-4.71238898) q[1];
 cx q[0], q[1];
 rx(-0.39269908) q[0];
 rx(-0.39269908) q[1];
-u3(0.1, 0.2, 0.3) q[0];
 """
 
-QASM3 = """OPENQASM 3.0; include "stdgates.inc";
-qubit[2] q;
-h q[0];
-h q[1];
-cx q[0], q[1];
-rz(-4.71238898) q[1];
-cx q[0], q[1];
-rx(-0.39269908) q[0];
-rx(-0.39269908) q[1];
-U(0.1, 0.2, 0.3) q[0];
-"""
+QASM = 'OPENQASM 2.0;\ninclude "qelib1.inc";\nqreg q[2];\n' + GATES + "u3(0.1, 0.2, 0.3) q[0];\n"
+
+QASM3 = 'OPENQASM 3.0; include "stdgates.inc";\nqubit[2] q;\n' + GATES + "U(0.1, 0.2, 0.3) q[0];\n"
 
 
 def qasm_as_circuit(rz, u_phi, u_lam):
