@@ -44,13 +44,19 @@ std::string_view type_keyword(TypeKind kind) {
     return "undefined";
 }
 
-std::string bracketed(const std::vector<std::uint32_t>& values) {
+// "[a, b, c]", each item written by `item_text`.
+template <typename Item, typename ItemText>
+std::string bracketed_list(const std::vector<Item>& items, ItemText item_text) {
     std::string text = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0) text += ", ";
-        text += std::to_string(values[i]);
+        text += item_text(items[i]);
     }
     return text + "]";
+}
+
+std::string bracketed(const std::vector<std::uint32_t>& values) {
+    return bracketed_list(values, [](std::uint32_t value) { return std::to_string(value); });
 }
 
 std::string_view time_unit_text(TimeUnit unit) {
@@ -71,12 +77,7 @@ std::string text_of(const IntLiteral& v) {
 std::string text_of(const FloatLiteral& v) { return "{ value: \"" + v.value + "\" }"; }
 
 std::string list_text(const std::vector<TExpr>& list) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += debug_text(list[i]);
-    }
-    return text + "]";
+    return bracketed_list(list, [](const TExpr& e) { return debug_text(e); });
 }
 
 std::string optional_text(const std::optional<Box<TExpr>>& e) { return e ? debug_text(**e) : "None"; }
@@ -107,12 +108,7 @@ std::string index_text(const IndexOperator& index) {
 }
 
 std::string indexes_text(const std::vector<IndexOperator>& indexes) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < indexes.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += index_text(indexes[i]);
-    }
-    return text + "]";
+    return bracketed_list(indexes, [](const IndexOperator& index) { return index_text(index); });
 }
 
 std::string indexed_identifier_text(const IndexedIdentifier& v) {
