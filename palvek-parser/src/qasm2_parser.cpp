@@ -197,29 +197,23 @@ private:
         return result;
     }
 
-    // One or more arguments separated by commas.
-    Read<std::vector<Argument>> argument_list() {
-        std::vector<Argument> arguments;
-        // Most applications name one or two qubits.
-        arguments.reserve(2);
+    // One or more items separated by commas, each read by `read_item`.
+    template <typename Item>
+    Read<std::vector<Item>> comma_list(Read<Item> (Parser::*read_item)(), std::size_t expected_count) {
+        std::vector<Item> items;
+        items.reserve(expected_count);
         do {
-            auto next = argument();
+            auto next = (this->*read_item)();
             if (!next) return fail(next.error());
-            arguments.push_back(std::move(*next));
+            items.push_back(std::move(*next));
         } while (next_is(TokenKind::Comma) && (advance(), true));
-        return arguments;
+        return items;
     }
 
-    // One or more identifiers separated by commas.
-    Read<std::vector<std::string>> identifier_list() {
-        std::vector<std::string> names;
-        do {
-            auto next = identifier();
-            if (!next) return fail(next.error());
-            names.push_back(std::move(*next));
-        } while (next_is(TokenKind::Comma) && (advance(), true));
-        return names;
-    }
+    // Most applications name one or two qubits.
+    Read<std::vector<Argument>> argument_list() { return comma_list(&Parser::argument, 2); }
+
+    Read<std::vector<std::string>> identifier_list() { return comma_list(&Parser::identifier, 0); }
 
     // An optional parenthesised list of zero or more identifiers.
     Read<std::vector<std::string>> optional_parameter_names() {
