@@ -1,5 +1,6 @@
 #include "palvek/native_backend.hpp"
 
+#include "palvek/operation_operands.hpp"
 #include "palvek/shot_sampler.hpp"
 #include "palvek/statevector.hpp"
 
@@ -12,7 +13,9 @@ std::vector<Complex> zero_state(std::uint64_t num_qubits) {
 }
 
 void apply_circuit(std::span<Complex> state, const Circuit& circuit) {
-    for (const Operation& op : circuit.operations()) apply_gate(state, op.kind, op.qubits, op.params);
+    for (const Operation& op : circuit.operations()) {
+        if (has_operands(op)) apply_gate(state, op.kind, op.qubits, op.params);
+    }
 }
 
 BackendOutput NativeBackend::simulate(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed) const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "palvek/native_backend.hpp"
+#include "palvek/operation_operands.hpp"
 #include "palvek/shot_sampler.hpp"
 #include "palvek/statevector.hpp"
 
@@ -18,6 +19,9 @@ void reset_to_zero_state(std::span<Complex> state) {
 // One trajectory's gates, each followed by its channel on each of its qubits.
 void run_trajectory(std::span<Complex> state, const Circuit& circuit, const NoiseModel& model, Xoshiro256pp& rng) {
     for (const Operation& op : circuit.operations()) {
+        // Never from the builder or the front ends; passed over with its noise
+        // rather than read past its lists.
+        if (!has_operands(op)) continue;
         apply_gate(state, op.kind, op.qubits, op.params);
         const std::optional<NoiseChannel>& channel =
             op.qubits.size() == 1 ? model.channel_1q : op.qubits.size() == 2 ? model.channel_2q : std::nullopt;

@@ -81,6 +81,8 @@ TEST_P(MatrixBackendFrame, PassesOverAnOperationWithoutItsOperands) {
 INSTANTIATE_TEST_SUITE_P(
     Backends, MatrixBackendFrame,
     ::testing::Values(
+        BackendCase{"native", [] { return std::make_unique<NativeBackend>(); }, "statevector-native", 22,
+                    "native backend supports up to 22 qubits, circuit has 23"},
         BackendCase{"density_matrix", [] { return std::make_unique<DensityMatrixBackend>(); }, "density-matrix", 12,
                     "density-matrix backend supports up to 12 qubits, circuit has 13"},
         BackendCase{"roqoqo", [] { return std::make_unique<RoqoqoBackend>(); }, "statevector-roqoqo", 22,

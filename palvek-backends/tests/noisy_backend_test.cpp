@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"000", 2}}},
         CountsCase{"readout_one_flips_every_bit", NoiseModel{1.0, std::nullopt, std::nullopt}, Circuit(3), 5,
                    {{"111", 5}}},
+        CountsCase{"operation_without_its_operands_is_passed_over", always_flip(),
+                   circuit_of(2, {op(GateKind::CX, {0}), op(GateKind::RX, {1})}), 3, {{"00", 3}}},
         CountsCase{"readout_zero_never_flips", NoiseModel{0.0, std::nullopt, std::nullopt}, Circuit(2), 5,
                    {{"00", 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
