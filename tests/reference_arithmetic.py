@@ -32,6 +32,12 @@ def bit(i, q):
     return (i >> q) & 1
 
 
+def bit_patterns(state):
+    """Exact bit patterns of a state, so that -0.0 and 0.0 differ (``==`` on
+    floats would let a wrongly signed zero through)."""
+    return [(float(re).hex(), float(im).hex()) for re, im in state]
+
+
 # ---------------------------------------------------------------- matrices
 
 def half_angle(theta):

@@ -1,5 +1,5 @@
 """The density-matrix backend against a plain-Python reading of its kernels,
-compared with == on seeded random circuits."""
+compared bit for bit on seeded random circuits."""
 
 import math
 
@@ -8,7 +8,7 @@ import pytest
 import palvantoreth as pv
 from matrix_backend_reference import density_matrix_run
 from random_circuits import build, cases
-from reference_arithmetic import H, probabilities, sample_counts
+from reference_arithmetic import H, bit_patterns, probabilities, sample_counts
 
 SHOTS = 300
 
@@ -18,7 +18,7 @@ SHOTS = 300
 def test_random_circuit_is_bit_identical_to_reference(backend, seed, num_qubits, ops):
     expected = density_matrix_run(num_qubits, ops)
     result = pv.run(build(num_qubits, ops), shots=SHOTS, seed=seed, backend=backend)
-    assert result.statevector == expected
+    assert bit_patterns(result.statevector) == bit_patterns(expected)
     assert result.probabilities == probabilities(expected)
     assert result.counts == sample_counts(expected, SHOTS, seed)
 

@@ -1,5 +1,5 @@
 """The roqoqo-matrix and quantrs2-matrix backends against a plain-Python
-reading of their tables and kernels, compared with == on seeded random
+reading of their tables and kernels, compared bit for bit on seeded random
 circuits, and the conventions that set them apart from the native backend."""
 
 import math
@@ -9,7 +9,7 @@ import pytest
 import palvantoreth as pv
 from matrix_backend_reference import K, quantrs2_run, roqoqo_run
 from random_circuits import build, cases
-from reference_arithmetic import H, probabilities, sample_counts
+from reference_arithmetic import H, bit_patterns, probabilities, sample_counts
 
 SHOTS = 300
 REFERENCES = {"roqoqo": roqoqo_run, "quantrs2": quantrs2_run}
@@ -24,7 +24,7 @@ def run_ops(num_qubits, ops, backend, shots=0, seed=0):
 def test_random_circuit_is_bit_identical_to_reference(backend, seed, num_qubits, ops):
     expected = REFERENCES[backend](num_qubits, ops)
     result = run_ops(num_qubits, ops, backend, SHOTS, seed)
-    assert result.statevector == expected
+    assert bit_patterns(result.statevector) == bit_patterns(expected)
     assert result.probabilities == probabilities(expected)
     assert result.counts == sample_counts(expected, SHOTS, seed)
 

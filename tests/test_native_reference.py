@@ -10,7 +10,7 @@ import pytest
 import palvantoreth as pv
 import statevector_reference as ref
 from random_circuits import GATES as GATE_SHAPES
-from reference_arithmetic import probabilities, sample_counts
+from reference_arithmetic import bit_patterns as bits, probabilities, sample_counts
 
 # Circuit method: (number of angles, number of qubits).
 GATES = {name: (angles, arity) for name, arity, angles in GATE_SHAPES}
@@ -37,11 +37,6 @@ def random_circuit(n, seed, length=40):
         getattr(circuit, name)(*params, *qubits)
         ops.append((name, qubits, params))
     return circuit, ops
-
-
-def bits(state):
-    """Exact bit patterns, so that -0.0 and 0.0 differ."""
-    return [(float(re).hex(), float(im).hex()) for re, im in state]
 
 
 CASES = [(n, seed) for n in range(1, 6) for seed in range(6)]
