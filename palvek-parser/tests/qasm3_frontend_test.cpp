@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "palvek/qasm3/parser.hpp"
 #include "palvek/qasm3_frontend.hpp"
 
 namespace palvek {
@@ -12,6 +13,13 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 
 std::string program(const std::string& body) { return "OPENQASM 3.0;\n" + body; }
+
+// U(1+1+...+1, 0, 0) on one qubit: a flat chain whose tree is as tall as it has terms.
+std::string u_of_flat_sum(int terms) {
+    std::string sum = "1";
+    for (int i = 1; i < terms; ++i) sum += "+1";
+    return program("qubit q;\nU(" + sum + ", 0, 0) q;");
+}
 
 std::expected<Circuit, ParseError> parse_with_stdgates(const std::string& source) {
     return parse_qasm3(source, Qasm3Options{.bind_standard_gates = true});
@@ -86,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {op(GateKind::H, {0}, {}, "h"), op(GateKind::CX, {0, 1}, {}, "cx")}},
         CircuitCase{"predefined_u", program("qubit[1] q;\nU(pi/2, 0, pi) q[0];"), 1,
                     {op(GateKind::U, {0}, {kHalfPi, 0.0, kPi}, "U")}},
+        CircuitCase{"longest_flat_sum", u_of_flat_sum(qasm3::kMaxExpressionHeight), 1,
+                    {op(GateKind::U, {0}, {double(qasm3::kMaxExpressionHeight), 0.0, 0.0}, "U")}},
         CircuitCase{"u2_gains_half_pi", program("qubit q;\nu2(0, pi) q;"), 1,
                     {op(GateKind::U, {0}, {kHalfPi, 0.0, kPi}, "u2")}},
         CircuitCase{"cu_four_params", program("qubit[2] q;\ncu(1, 2, 3, 4) q[0], q[1];"), 2,
@@ -179,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Fails,
     testing::Values(
         FailureCase{"syntax", program("qubit[2] q;\nh q[0] q;"),
+                    "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},
+        FailureCase{"flat_sum_past_height_bound", u_of_flat_sum(qasm3::kMaxExpressionHeight + 1),
                     "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},
         FailureCase{"syntax_wins_over_semantics", program("undeclared q;\nh q[0]"),
                     "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},

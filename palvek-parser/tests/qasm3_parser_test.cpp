@@ -232,6 +232,19 @@ INSTANTIATE_TEST_SUITE_P(
                                                    repeated("}", 100000) + ";"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
+// Flat chains are parsed in a loop, so they are bounded by the tree height
+// alone, not by the much lower nesting depth.
+TEST(Qasm3Parser, FlatChainsReachTheHeightBoundAndNoFurther) {
+    for (const std::string_view piece : {" + 1", "[0]"}) {
+        const std::string at_bound = "x = a" + repeated(piece, kMaxExpressionHeight - 1) + ";";
+        const syntax::Program accepted = parse(at_bound);
+        EXPECT_TRUE(accepted.errors.empty()) << piece << ": " << first_error(accepted);
+        const syntax::Program refused = parse("x = a" + repeated(piece, kMaxExpressionHeight) + ";");
+        ASSERT_EQ(refused.errors.size(), 1u) << piece;
+        EXPECT_EQ(refused.errors.front().message, "expression nested too deeply") << piece;
+    }
+}
+
 TEST(Qasm3Parser, AcceptsNestingWellWithinTheLimit) {
     const std::string source = "x = " + repeated("(", 40) + "1" + repeated(")", 40) + " + 1" + repeated(" + 1", 50) +
                                ";" + repeated("{", 40) + repeated("}", 40);

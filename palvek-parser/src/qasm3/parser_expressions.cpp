@@ -129,7 +129,7 @@ bool starts_type(TokenKind kind) { return is_scalar_type_keyword(kind) || kind =
 Expr Parser::make(decltype(Expr::kind) kind, Position at) {
     Expr e{std::move(kind), at};
     e.height = children_height(e) + 1;
-    if (e.height > static_cast<std::uint32_t>(kMaxNestingDepth)) {
+    if (e.height > static_cast<std::uint32_t>(kMaxExpressionHeight)) {
         error("expression nested too deeply", at);
         return Expr{Literal{LiteralKind::DecimalInt, "0"}, at};
     }
