@@ -122,4 +122,15 @@ std::expected<std::string, ReaderError> preprocess(std::string_view source, std:
     return result;
 }
 
+std::expected<std::string_view, ReaderError> preprocessed_text(std::string_view source, std::string_view include_dir,
+                                                               std::string& storage) {
+    if (source.find("//") == std::string_view::npos && source.find(kIncludeWord) == std::string_view::npos) {
+        return source;
+    }
+    auto text = preprocess(source, include_dir);
+    if (!text) return std::unexpected(text.error());
+    storage = std::move(*text);
+    return std::string_view(storage);
+}
+
 }  // namespace palvek::qasm2
