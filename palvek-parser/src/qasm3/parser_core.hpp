@@ -4,6 +4,7 @@
 // halves. Private to the library.
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +18,14 @@ namespace palvek::qasm3::detail {
 
 class Parser {
 public:
-    Parser(std::string_view source, LexResult lexed);
+    explicit Parser(std::string_view source);
     syntax::Program run();
 
     // Statement by statement, for passes that need not hold the whole tree:
-    // the next top-level statement, or nothing at the end; then the errors.
+    // the next top-level statement, or nothing at the end; then the errors,
+    // lexical ones first.
     std::optional<syntax::Stmt> next();
+    bool has_errors() const { return !program_.errors.empty() || lexer_.has_errors(); }
     std::vector<syntax::SyntaxError> take_errors();
 
     // ---- expressions (parser_expressions.cpp) ----
@@ -47,7 +50,10 @@ public:
     syntax::Body parse_body();
 
     // ---- token access ----
+    // Tokens are lexed as they are first looked at; the list holds those of
+    // the current top-level statement only.
     const Token& peek(std::size_t ahead = 0) const {
+        while (pos_ + ahead >= tokens_.size() && !lexed_all()) tokens_.push_back(lexer_.next());
         return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
     }
     bool check(TokenKind kind) const { return peek().kind == kind; }
@@ -76,12 +82,17 @@ public:
 
 private:
     std::string_view source_;
-    std::vector<Token> tokens_;
-    std::size_t pos_ = 0;
+    // A deque, so that lexing more never moves the tokens callers hold.
+    mutable std::deque<Token> tokens_;
+    mutable TokenSource lexer_;
+    std::size_t pos_ = 0;         // within tokens_
+    std::size_t tokens_used_ = 0;  // before tokens_, by statements already parsed
     int depth_ = 0;
     bool statement_failed_ = false;  // one error per statement; the rest is recovery noise
     syntax::Program program_;
 
+    bool lexed_all() const { return !tokens_.empty() && tokens_.back().kind == TokenKind::EndOfFile; }
+    void drop_used_tokens();
     void synchronize(std::size_t statement_start);
     void skip_balanced_until_statement_end();
 

@@ -8,8 +8,7 @@ std::expected<Circuit, ParseError> parse_qasm3(std::string_view source, const Qa
     const std::string text = qasm3::fix_version(source);
     qasm3::AnalyseOptions analyse_options;
     analyse_options.bind_standard_gates = options.bind_standard_gates;
-    const qasm3::AnalysedProgram program = qasm3::analyze(text, analyse_options);
-    return qasm3::lower_program(program);
+    return qasm3::analyse_and_lower(text, analyse_options);
 }
 
 }  // namespace palvek

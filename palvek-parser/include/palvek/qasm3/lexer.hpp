@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,5 +61,30 @@ struct LexResult {
 // Splits OpenQASM 3 text into tokens. Whitespace and comments are dropped;
 // text that forms no token is reported and skipped, so lexing always ends.
 LexResult lex(std::string_view source);
+
+namespace detail {
+class Lexer;
+}
+
+// The tokens of `lex`, made one at a time as they are asked for, so a reader
+// of a long text holds only the tokens it has not used yet.
+class TokenSource {
+public:
+    explicit TokenSource(std::string_view source);
+    ~TokenSource();
+    TokenSource(TokenSource&&) noexcept;
+    TokenSource& operator=(TokenSource&&) noexcept;
+
+    // The next token; once the text is used up, EndOfFile at every call. The
+    // reference holds until the next call.
+    const Token& next();
+    bool has_errors() const;
+    // The errors of the text lexed so far, in text order.
+    std::vector<LexError> take_errors();
+
+private:
+    std::unique_ptr<detail::Lexer> lexer_;
+    std::size_t next_ = 0;  // the first unused of the lexer's latest tokens
+};
 
 }  // namespace palvek::qasm3
