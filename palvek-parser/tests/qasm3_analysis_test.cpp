@@ -347,7 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "integer literal 340282366920938463463374607431768211456 wider than 128 bits"},
         UnsupportedCase{"durationof", "duration d = durationof({ U(0, 0, 0) q; });", "durationof"},
         UnsupportedCase{"unreadable_include", "include \"/nonexistent/dir/missing.inc\";",
-                        "include file '/nonexistent/dir/missing.inc' cannot be read"}),
+                        "include file '/nonexistent/dir/missing.inc' does not exist"},
+        // Files under /proc state no size: this one fails on its first read,
+        UnsupportedCase{"include_failing_read", "include \"/proc/self/mem\";",
+                        "include file '/proc/self/mem' cannot be read"},
+        // and this one never ends.
+        UnsupportedCase{"include_without_end", "include \"/proc/self/pagemap\";",
+                        "include file '/proc/self/pagemap' makes the included text longer than 67108864 bytes"}),
     [](const testing::TestParamInfo<UnsupportedCase>& info) { return info.param.name; });
 
 TEST(Qasm3Analysis, LargestRegisterSizeIsKept) {

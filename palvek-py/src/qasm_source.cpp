@@ -1,6 +1,6 @@
 #include "palvek/py/qasm_source.hpp"
 
-#include "palvek/qasm2.hpp"
+#include "palvek/qasm2/lowering.hpp"
 #include "palvek/qasm3_frontend.hpp"
 #include "palvek/unicode.hpp"
 

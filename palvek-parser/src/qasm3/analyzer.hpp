@@ -49,6 +49,7 @@ private:
     std::string file_ = "no file";
     int include_depth_ = 0;
     int included_files_ = 0;
+    std::size_t included_bytes_ = 0;
     StatementConsumer* consumer_ = nullptr;
     std::vector<Stmt>* top_level_ = nullptr;  // the list top-level statements are collected in
     bool syntax_error_seen_ = false;          // by any parser so far, before its errors are reported

@@ -1,9 +1,9 @@
-#include "palvek/qasm2.hpp"
+#include "palvek/qasm2/lowering.hpp"
 
 #include <algorithm>
 #include <limits>
 
-#include "builtin_operation.hpp"
+#include "../builtin_operation.hpp"
 #include "palvek/builtin_gates.hpp"
 
 namespace palvek {
