@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ using qasm2::kMaxInlineDepth;
 // "OPENQASM 3;" reads as "OPENQASM 3.0;": a version of bare digits gains
 // ".0", whitespace around it dropped. Any other text is returned unchanged.
 std::string fix_version(std::string_view source);
+// The same, or nothing when the text stays as it is, so that a long text is
+// not copied for nothing.
+std::optional<std::string> fixed_version(std::string_view source);
 
 // A top-level qubit declaration: its first circuit qubit and its size. The
 // name is a copy: the symbol table still grows while statements are lowered.

@@ -139,18 +139,19 @@ public:
         return std::move(out_);
     }
 
-    // The tokens of the next step, at least one (a calibration block gives
-    // three); at the end of the text EndOfFile, again at every call.
-    void lex_some() {
-        out_.tokens.clear();
-        while (out_.tokens.empty()) {
+    // Appends the tokens of the next step to `tokens`, at least one (a
+    // calibration block gives three); at the end of the text EndOfFile, again
+    // at every call.
+    void lex_some(std::vector<Token>& tokens) {
+        std::swap(out_.tokens, tokens);
+        const std::size_t before = out_.tokens.size();
+        while (out_.tokens.size() == before) {
             skip_trivia();
             if (at_end()) emit(TokenKind::EndOfFile, pos_, pos_, position_);
             else lex_one();
         }
+        std::swap(out_.tokens, tokens);
     }
-
-    const std::vector<Token>& pending() const { return out_.tokens; }
 
     std::vector<LexError>& errors() { return out_.errors; }
 
@@ -541,14 +542,7 @@ TokenSource::~TokenSource() = default;
 TokenSource::TokenSource(TokenSource&&) noexcept = default;
 TokenSource& TokenSource::operator=(TokenSource&&) noexcept = default;
 
-const Token& TokenSource::next() {
-    const std::vector<Token>& pending = lexer_->pending();
-    if (next_ == pending.size()) {
-        lexer_->lex_some();
-        next_ = 0;
-    }
-    return pending[next_++];
-}
+void TokenSource::lex_more(std::vector<Token>& tokens) { lexer_->lex_some(tokens); }
 
 bool TokenSource::has_errors() const { return !lexer_->errors().empty(); }
 

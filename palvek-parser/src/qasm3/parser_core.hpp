@@ -4,7 +4,6 @@
 // halves. Private to the library.
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,11 +49,13 @@ public:
     syntax::Body parse_body();
 
     // ---- token access ----
-    // Tokens are lexed as they are first looked at; the list holds those of
-    // the current top-level statement only.
+    // Tokens are lexed as they are first looked at, and the list holds those
+    // of the current top-level statement only. Lexing more may move them, so
+    // a token is copied, not referred to, where more are looked at before it
+    // is used.
     const Token& peek(std::size_t ahead = 0) const {
-        while (pos_ + ahead >= tokens_.size() && !lexed_all()) tokens_.push_back(lexer_.next());
-        return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
+        if (pos_ + ahead < tokens_.size()) [[likely]] return tokens_[pos_ + ahead];
+        return lex_up_to(pos_ + ahead);
     }
     bool check(TokenKind kind) const { return peek().kind == kind; }
     bool accept(TokenKind kind);
@@ -82,8 +83,7 @@ public:
 
 private:
     std::string_view source_;
-    // A deque, so that lexing more never moves the tokens callers hold.
-    mutable std::deque<Token> tokens_;
+    mutable std::vector<Token> tokens_;
     mutable TokenSource lexer_;
     std::size_t pos_ = 0;         // within tokens_
     std::size_t tokens_used_ = 0;  // before tokens_, by statements already parsed
@@ -91,7 +91,7 @@ private:
     bool statement_failed_ = false;  // one error per statement; the rest is recovery noise
     syntax::Program program_;
 
-    bool lexed_all() const { return !tokens_.empty() && tokens_.back().kind == TokenKind::EndOfFile; }
+    const Token& lex_up_to(std::size_t at) const;
     void drop_used_tokens();
     void synchronize(std::size_t statement_start);
     void skip_balanced_until_statement_end();

@@ -76,7 +76,7 @@ bool Parser::expect(TokenKind kind) {
 }
 
 Name Parser::expect_name() {
-    const Token& token = peek();
+    const Token token = peek();
     if (token.kind != TokenKind::Identifier) {
         error_here("expected an identifier, found " + std::string(describe(token.kind)));
         return Name{"", token.position};
@@ -111,6 +111,13 @@ void Parser::synchronize(std::size_t statement_start) {
         if (kind == TokenKind::Semicolon && depth == 0) return;
     }
     if (pos_ == statement_start && !check(TokenKind::EndOfFile)) advance();
+}
+
+const Token& Parser::lex_up_to(std::size_t at) const {
+    while (at >= tokens_.size() && (tokens_.empty() || tokens_.back().kind != TokenKind::EndOfFile)) {
+        lexer_.lex_more(tokens_);
+    }
+    return tokens_[std::min(at, tokens_.size() - 1)];
 }
 
 void Parser::drop_used_tokens() {
@@ -200,7 +207,7 @@ Stmt Parser::parse_statement() {
 // ---- statement forms ------------------------------------------------------
 
 Stmt Parser::parse_keyword_statement() {
-    const Token& token = peek();
+    const Token token = peek();
     const Position at = token.position;
     switch (token.kind) {
         case TokenKind::Include: {

@@ -169,6 +169,11 @@ std::expected<Circuit, ParseError> lower_program(const AnalysedProgram& program,
 std::expected<Circuit, ParseError> analyse_and_lower(std::string_view text, const AnalyseOptions& options,
                                                      const LoweringLimits& limits) {
     detail::ProgramLowering lowering(limits);
+    // Nearly every gate call ends in its own ';', so the operation list is
+    // made that long at once (within the limit) instead of being regrown,
+    // which would for a while hold it twice.
+    const auto semicolons = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), ';'));
+    lowering.reserve_operations(std::min(semicolons, limits.max_operations));
     const AnalysedProgram program = analyze_each(text, options, lowering);
     return lowering.finish(program);
 }

@@ -63,6 +63,7 @@ public:
     // Lowers a statement the caller keeps; definitions are copied.
     void lower(const Stmt& statement, const AnalysedProgram& program, bool clean);
     std::expected<Circuit, ParseError> finish(const AnalysedProgram& program);
+    void reserve_operations(std::uint64_t count) { circuit_.operations().reserve(count); }
 
 private:
     LoweringLimits limits_;

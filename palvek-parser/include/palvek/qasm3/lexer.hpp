@@ -75,16 +75,15 @@ public:
     TokenSource(TokenSource&&) noexcept;
     TokenSource& operator=(TokenSource&&) noexcept;
 
-    // The next token; once the text is used up, EndOfFile at every call. The
-    // reference holds until the next call.
-    const Token& next();
+    // Appends the next token or few to `tokens`; once the text is used up,
+    // EndOfFile at every call.
+    void lex_more(std::vector<Token>& tokens);
     bool has_errors() const;
     // The errors of the text lexed so far, in text order.
     std::vector<LexError> take_errors();
 
 private:
     std::unique_ptr<detail::Lexer> lexer_;
-    std::size_t next_ = 0;  // the first unused of the lexer's latest tokens
 };
 
 }  // namespace palvek::qasm3
