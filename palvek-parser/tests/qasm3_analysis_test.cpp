@@ -237,6 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"float_without_exponent", "1e-7", "Literal(Float { value: \"0.0000001\" })"},
         ExpressionCase{"float_whole", "2.0", "Literal(Float { value: \"2\" })"},
         ExpressionCase{"float_large", "1e21", "Literal(Float { value: \"1000000000000000000000\" })"},
+        ExpressionCase{"float_large_shortest", "1e23", "Literal(Float { value: \"100000000000000000000000\" })"},
+        ExpressionCase{"float_whole_beyond_2_to_53", "1152921504606846976.0",
+                       "Literal(Float { value: \"1152921504606847000\" })"},
         ExpressionCase{"float_separators", "1_000.2_5", "Literal(Float { value: \"1000.25\" })"},
         ExpressionCase{"float_overflow", "1e400", "Literal(Float { value: \"inf\" })"},
         ExpressionCase{"float_rounding", "0.1", "Literal(Float { value: \"0.1\" })"},
@@ -262,6 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"imaginary", "1.5im", "Literal(ImaginaryFloat { value: \"1.5\" })"},
         ExpressionCase{"imaginary_integer", "2 im", "Literal(ImaginaryInt { value: 2, sign: true })"},
         ExpressionCase{"timing", "100ns", "Literal(TimingIntLiteral { value: { value: 100, sign: true }, unit: Ns })"},
+        ExpressionCase{"imaginary_after_tab", "1.5\tim", "Literal(ImaginaryFloat { value: \"1.5\" })"},
+        ExpressionCase{"imaginary_integer_after_blanks", "2 \t im", "Literal(ImaginaryInt { value: 2, sign: true })"},
+        ExpressionCase{"timing_after_blank", "100 ns",
+                       "Literal(TimingIntLiteral { value: { value: 100, sign: true }, unit: Ns })"},
+        ExpressionCase{"timing_float_after_blanks", "1.5 \t s",
+                       "Literal(TimingFloatLiteral { value: { value: \"1.5\" }, unit: S })"},
         ExpressionCase{"timing_float", "1.5\xC2\xB5s", "Literal(TimingFloatLiteral { value: { value: \"1.5\" }, unit: Us })"},
         ExpressionCase{"indexed_classical", "x[0]",
                        "IndexExpression { collection: Identifier(SymbolId(8)), index: ExpressionList([Literal(Int { "
@@ -347,7 +356,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "integer literal 340282366920938463463374607431768211456 wider than 128 bits"},
         UnsupportedCase{"durationof", "duration d = durationof({ U(0, 0, 0) q; });", "durationof"},
         UnsupportedCase{"unreadable_include", "include \"/nonexistent/dir/missing.inc\";",
-                        "include file '/nonexistent/dir/missing.inc' cannot be read"}),
+                        "include file '/nonexistent/dir/missing.inc' does not exist"},
+        // Files under /proc state no size: this one fails on its first read,
+        UnsupportedCase{"include_failing_read", "include \"/proc/self/mem\";",
+                        "include file '/proc/self/mem' cannot be read"},
+        // and this one never ends.
+        UnsupportedCase{"include_without_end", "include \"/proc/self/pagemap\";",
+                        "include file '/proc/self/pagemap' makes the included text longer than 67108864 bytes"}),
     [](const testing::TestParamInfo<UnsupportedCase>& info) { return info.param.name; });
 
 TEST(Qasm3Analysis, LargestRegisterSizeIsKept) {

@@ -17,7 +17,7 @@ constexpr std::string_view kSourceTag = "openqasm2";
 
 std::unexpected<ParseError> syntax(std::string detail) { return std::unexpected(ParseError::syntax(std::move(detail))); }
 
-std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string quoted(std::string_view name) { return std::string("'").append(name).append("'"); }
 
 std::unexpected<ParseError> too_many_qubits() {
     return syntax("quantum registers exceed " + std::to_string(std::numeric_limits<std::uint64_t>::max()) + " qubits");

@@ -19,6 +19,13 @@ AnalysedProgram analyze(std::string_view source, const AnalyseOptions& options) 
     return out;
 }
 
+AnalysedProgram analyze_each(std::string_view source, const AnalyseOptions& options, StatementConsumer& consumer) {
+    AnalysedProgram out;
+    std::vector<Stmt> collected;  // one top-level statement at a time, or an include's worth
+    detail::Analyzer(out, options, &consumer).analyse_text(source, "no file", &collected);
+    return out;
+}
+
 namespace detail {
 
 namespace {
@@ -26,6 +33,10 @@ namespace {
 constexpr int kMaxIncludeDepth = 16;
 // Bounds the work of files that include each other several times over.
 constexpr int kMaxIncludedFiles = 256;
+// Bounds the text read from all included files together, so that a file
+// under /proc that never ends, or one large file included many times, is
+// refused instead of filling memory.
+constexpr std::size_t kMaxIncludedBytes = std::size_t{64} << 20;
 
 struct StandardGate {
     std::string_view name;
@@ -72,7 +83,8 @@ namespace {
 
 }  // namespace
 
-Analyzer::Analyzer(AnalysedProgram& out, const AnalyseOptions& options) : out_(out), options_(options) {
+Analyzer::Analyzer(AnalysedProgram& out, const AnalyseOptions& options, StatementConsumer* consumer)
+    : out_(out), options_(options), consumer_(consumer) {
     scopes_.emplace_back();
     bind_predefined();
     if (options.bind_standard_gates) bind_standard_gates();
@@ -137,10 +149,22 @@ void Analyzer::bind_standard_gates() {
 
 void Analyzer::analyse_text(std::string_view text, const std::string& file, std::vector<Stmt>* sink) {
     const std::string outer_file = std::exchange(file_, file);
-    Parser parser(text, lex(text));
-    while (const auto s = parser.next()) statement(*s, sink);
+    if (top_level_ == nullptr) top_level_ = sink;
+    Parser parser(text);
+    while (const auto s = parser.next()) {
+        statement(*s, sink);
+        syntax_error_seen_ = syntax_error_seen_ || parser.has_errors();
+        if (consumer_ != nullptr && sink == top_level_) pass_on(*sink);
+    }
     for (const auto& e : parser.take_errors()) out_.syntax_errors.push_back({e.message, at(e.position)});
     file_ = outer_file;
+}
+
+void Analyzer::pass_on(std::vector<Stmt>& collected) {
+    const bool clean = !syntax_error_seen_ && out_.syntax_errors.empty() && out_.unsupported.empty() &&
+                       out_.semantic_errors.empty();
+    for (Stmt& s : collected) consumer_->consume(std::move(s), out_, clean);
+    collected.clear();
 }
 
 void Analyzer::statements(const std::vector<syntax::Stmt>& list, std::vector<Stmt>* sink) {
@@ -308,11 +332,17 @@ void Analyzer::include(const syntax::Include& include, Position position, std::v
     } else if (const char* env = std::getenv("QASM3_PATH")) {
         search_path = env;
     }
-    const auto file = read_include(std::string(include.path), split_search_path(search_path));
+    const auto file = read_include(std::string(include.path), split_search_path(search_path),
+                                   kMaxIncludedBytes - included_bytes_);
     if (!file) {
-        unsupported("include file " + quoted(include.path) + " cannot be read", position);
+        std::string fault(describe(file.error()));
+        if (file.error() == TextFileFault::TooLarge) {
+            fault = "makes the included text longer than " + std::to_string(kMaxIncludedBytes) + " bytes";
+        }
+        unsupported("include file " + quoted(include.path) + " " + fault, position);
         return;
     }
+    included_bytes_ += file->text.size();
     ++include_depth_;
     analyse_text(file->text, file->path, sink);
     --include_depth_;
