@@ -112,10 +112,16 @@ void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.name; }
 
 class DensityMatrixReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
 
+// At every lane width the processor has.
 TEST_P(DensityMatrixReferenceTest, ReproducesTheRecordedBits) {
     const ReferenceCase& c = GetParam();
-    const DensityMatrix rho = evolve_density_matrix(testing::circuit_of(c.num_qubits, c.ops));
-    EXPECT_EQ(fingerprint(rho), c.fingerprint) << std::hex << fingerprint(rho);
+    for (DmLanes lanes : supported_dm_lanes()) {
+        force_dm_lanes(lanes);
+        const DensityMatrix rho = evolve_density_matrix(testing::circuit_of(c.num_qubits, c.ops));
+        EXPECT_EQ(fingerprint(rho), c.fingerprint) << "lanes " << static_cast<int>(lanes) << ": " << std::hex
+                                                   << fingerprint(rho);
+    }
+    force_dm_lanes(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
