@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cstring>
 #include <array>
 #include <cmath>
@@ -249,6 +250,34 @@ template <class Wide>
     for (std::size_t i = 0; i < clear.size; ++i) transform_row_pair<Side::Right, Wide>(rho, clear.index[i], m, set, u);
 }
 
+// One controlled-X conjugation (control bit c, target bit t) restricted to the
+// four rows r, r|c, r|t and r|c|t, as controlled_walk performs it there.
+template <class Wide>
+[[gnu::always_inline]] inline void controlled_on_band(DensityMatrix& rho, std::uint64_t r, std::uint64_t c,
+                                                      std::uint64_t t, const IndexList& control_only,
+                                                      const IndexList& neither, const Broadcasts<Wide>& u) {
+    transform_row_pair<Side::Both, Wide>(rho, r | c, t, control_only, u);
+    transform_row_pair<Side::Left, Wide>(rho, r | c, t, neither, u);
+    transform_row_pair<Side::Right, Wide>(rho, r, t, control_only, u);
+}
+
+// SWAP as its three controlled-X conjugations, (a → b), (b → a), (a → b),
+// band by band: each of them touches only the four rows that differ from a
+// band's first row in bits a and b, so one band stays in cache through all
+// three and the matrix is walked once instead of three times.
+template <class Wide>
+[[gnu::always_inline]] inline void swap_walk(DensityMatrix& rho, std::uint64_t a, std::uint64_t b,
+                                             const IndexList& only_a, const IndexList& only_b,
+                                             const IndexList& neither, const Mat2& x) {
+    const Broadcasts<Wide> u = broadcasts<Wide>(x);
+    for (std::size_t i = 0; i < neither.size; ++i) {
+        const std::uint64_t r = neither.index[i];
+        controlled_on_band<Wide>(rho, r, a, b, only_a, neither, u);
+        controlled_on_band<Wide>(rho, r, b, a, only_b, neither, u);
+        controlled_on_band<Wide>(rho, r, a, b, only_a, neither, u);
+    }
+}
+
 // The walks built for each lane width; plain loops without lambdas, which
 // would not inherit the target.
 [[gnu::target("avx512f")]] void one_qubit_avx512(DensityMatrix& rho, std::uint64_t m, const IndexList& pairs,
@@ -275,18 +304,45 @@ void controlled_sse2(DensityMatrix& rho, std::uint64_t m, const IndexList& set, 
     controlled_walk<Lanes2>(rho, m, set, clear, u);
 }
 
+struct SwapLists {
+    IndexList only_a, only_b, neither;
+};
+
+[[gnu::target("avx512f")]] void swap_avx512(DensityMatrix& rho, std::uint64_t a, std::uint64_t b,
+                                            const SwapLists& l, const Mat2& x) {
+    swap_walk<Lanes8>(rho, a, b, l.only_a, l.only_b, l.neither, x);
+}
+[[gnu::target("avx")]] void swap_avx(DensityMatrix& rho, std::uint64_t a, std::uint64_t b, const SwapLists& l,
+                                     const Mat2& x) {
+    swap_walk<Lanes4>(rho, a, b, l.only_a, l.only_b, l.neither, x);
+}
+void swap_sse2(DensityMatrix& rho, std::uint64_t a, std::uint64_t b, const SwapLists& l, const Mat2& x) {
+    swap_walk<Lanes2>(rho, a, b, l.only_a, l.only_b, l.neither, x);
+}
+
 // ρ(r, c) → ρ(π(r), π(c)) for the involution π that exchanges every index of
-// `lows` with the index whose bits in `flip` are inverted: whole rows first,
-// then the columns of every row.
+// `lows` with the index whose bits in `flip` are inverted. One walk down the
+// rows: a row of `lows` trades places with its partner and both have their
+// columns exchanged while they are in cache; every other row only has its
+// columns exchanged. The moves are exact, so their order does not matter.
 void permute(DensityMatrix& rho, const FixedBits& lows, std::uint64_t flip) {
-    const std::uint64_t dim = rho.dim;
-    for_each_index(lows, dim, [&](std::uint64_t r) {
-        Complex* row = rho.row(r);
-        std::swap_ranges(row, row + dim, rho.row(r ^ flip));
-    });
-    for (std::uint64_t r = 0; r < dim; ++r) {
-        Complex* row = rho.row(r);
-        for_each_index(lows, dim, [&](std::uint64_t c) { std::swap(row[c], row[c ^ flip]); });
+    IndexList low;
+    list_indices(rho.dim, lows, low);
+    std::bitset<std::size_t{1} << kDensityMatrixMaxQubits> partner;
+    for (std::size_t k = 0; k < low.size; ++k) partner.set(low.index[k] ^ flip);
+    auto exchange_columns = [&](Complex* row) {
+        for (std::size_t k = 0; k < low.size; ++k) std::swap(row[low.index[k]], row[low.index[k] ^ flip]);
+    };
+    std::size_t next = 0;
+    for (std::uint64_t r = 0; r < rho.dim; ++r) {
+        if (next < low.size && low.index[next] == r) {
+            ++next;
+            std::swap_ranges(rho.row(r), rho.row(r) + rho.dim, rho.row(r ^ flip));
+            exchange_columns(rho.row(r));
+            exchange_columns(rho.row(r ^ flip));
+        } else if (!partner.test(r)) {
+            exchange_columns(rho.row(r));
+        }
     }
 }
 
@@ -355,10 +411,17 @@ void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_
 }
 
 void dm_apply_swap(DensityMatrix& rho, std::uint64_t q0, std::uint64_t q1) {
+    if (q0 == q1) return;  // each controlled-X has its control equal to its target
     const Mat2 x = gate_matrix(GateKind::X, {});
-    dm_apply_controlled(rho, q0, q1, x);
-    dm_apply_controlled(rho, q1, q0, x);
-    dm_apply_controlled(rho, q0, q1, x);
+    SwapLists lists;
+    list_indices(rho.dim, FixedBits{}.fix(q0, true).fix(q1, false), lists.only_a);
+    list_indices(rho.dim, FixedBits{}.fix(q0, false).fix(q1, true), lists.only_b);
+    list_indices(rho.dim, FixedBits{}.fix(q0, false).fix(q1, false), lists.neither);
+    switch (active_dm_lanes()) {
+    case DmLanes::Avx512: swap_avx512(rho, bit(q0), bit(q1), lists, x); return;
+    case DmLanes::Avx: swap_avx(rho, bit(q0), bit(q1), lists, x); return;
+    case DmLanes::Sse2: swap_sse2(rho, bit(q0), bit(q1), lists, x); return;
+    }
 }
 
 // The permutations are exactly the native backend's amplitude exchanges, also
