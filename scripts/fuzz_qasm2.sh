@@ -9,10 +9,10 @@ out="$root/fuzz-out/qasm2"
 mkdir -p "$out/corpus"
 cp "$root"/palvek-parser/fuzz/corpus/* "$out/corpus/"
 
-sources="palvek-core/src/circuit.cpp palvek-core/src/gate_kind.cpp palvek-core/src/unicode.cpp
-  palvek-parser/src/parse_error.cpp palvek-parser/src/builtin_gates.cpp palvek-parser/src/decimal_text.cpp
-  palvek-parser/src/qasm2_preprocess.cpp palvek-parser/src/qasm2_lexer.cpp palvek-parser/src/qasm2_parser.cpp
-  palvek-parser/src/qasm2_params.cpp palvek-parser/src/qasm2.cpp palvek-parser/fuzz/qasm2_fuzz.cpp"
+sources="palvek-core/src/circuit.cpp palvek-core/src/gate_kind.cpp palvek-core/src/source_tag.cpp
+  palvek-core/src/unicode.cpp palvek-parser/src/parse_error.cpp palvek-parser/src/builtin_gates.cpp
+  palvek-parser/src/builtin_operation.cpp palvek-parser/src/decimal_text.cpp
+  palvek-parser/src/qasm2/*.cpp palvek-parser/fuzz/qasm2_fuzz.cpp"
 cd "$root"
 clang++ -std=c++2b -O1 -g -ffp-contract=off -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

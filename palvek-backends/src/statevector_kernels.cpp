@@ -12,7 +12,6 @@ namespace {
 // `complex_add`: lane-wise products and sums round as the scalar ones do, and
 // the build never contracts them into fused multiply-adds.
 using Lanes = double __attribute__((vector_size(16)));
-using LaneIndex = long long __attribute__((vector_size(16)));
 
 // The real parts and the imaginary parts of two amplitudes.
 struct TwoAmplitudes {
@@ -23,12 +22,12 @@ TwoAmplitudes load_two(const Complex* first, const Complex* second) {
     Lanes x, y;
     std::memcpy(&x, first, sizeof x);
     std::memcpy(&y, second, sizeof y);
-    return {__builtin_shuffle(x, y, LaneIndex{0, 2}), __builtin_shuffle(x, y, LaneIndex{1, 3})};
+    return {__builtin_shufflevector(x, y, 0, 2), __builtin_shufflevector(x, y, 1, 3)};
 }
 
 void store_two(Complex* first, Complex* second, const TwoAmplitudes& v) {
-    const Lanes x = __builtin_shuffle(v.re, v.im, LaneIndex{0, 2});
-    const Lanes y = __builtin_shuffle(v.re, v.im, LaneIndex{1, 3});
+    const Lanes x = __builtin_shufflevector(v.re, v.im, 0, 2);
+    const Lanes y = __builtin_shufflevector(v.re, v.im, 1, 3);
     std::memcpy(static_cast<void*>(first), &x, sizeof x);
     std::memcpy(static_cast<void*>(second), &y, sizeof y);
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "palvek/qasm2.hpp"
+#include "palvek/qasm2/lowering.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view source(reinterpret_cast<const char*>(data), size);

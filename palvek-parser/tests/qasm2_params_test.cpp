@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "palvek/qasm2_params.hpp"
+#include "palvek/qasm2/params.hpp"
 
 namespace palvek::qasm2 {
 namespace {

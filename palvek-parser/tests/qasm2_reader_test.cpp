@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "palvek/qasm2_lexer.hpp"
-#include "palvek/qasm2_preprocess.hpp"
-#include "palvek/qasm2_reader.hpp"
+#include "palvek/qasm2/lexer.hpp"
+#include "palvek/qasm2/preprocess.hpp"
+#include "palvek/qasm2/reader.hpp"
 
 namespace palvek::qasm2 {
 namespace {

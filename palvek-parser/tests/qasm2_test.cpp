@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "palvek/qasm2.hpp"
+#include "palvek/qasm2/lowering.hpp"
 
 namespace palvek {
 namespace {

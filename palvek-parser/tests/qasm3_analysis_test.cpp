@@ -237,6 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"float_without_exponent", "1e-7", "Literal(Float { value: \"0.0000001\" })"},
         ExpressionCase{"float_whole", "2.0", "Literal(Float { value: \"2\" })"},
         ExpressionCase{"float_large", "1e21", "Literal(Float { value: \"1000000000000000000000\" })"},
+        ExpressionCase{"float_large_shortest", "1e23", "Literal(Float { value: \"100000000000000000000000\" })"},
+        ExpressionCase{"float_whole_beyond_2_to_53", "1152921504606846976.0",
+                       "Literal(Float { value: \"1152921504606847000\" })"},
         ExpressionCase{"float_separators", "1_000.2_5", "Literal(Float { value: \"1000.25\" })"},
         ExpressionCase{"float_overflow", "1e400", "Literal(Float { value: \"inf\" })"},
         ExpressionCase{"float_rounding", "0.1", "Literal(Float { value: \"0.1\" })"},
@@ -347,7 +350,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "integer literal 340282366920938463463374607431768211456 wider than 128 bits"},
         UnsupportedCase{"durationof", "duration d = durationof({ U(0, 0, 0) q; });", "durationof"},
         UnsupportedCase{"unreadable_include", "include \"/nonexistent/dir/missing.inc\";",
-                        "include file '/nonexistent/dir/missing.inc' cannot be read"}),
+                        "include file '/nonexistent/dir/missing.inc' does not exist"},
+        // Files under /proc state no size: this one fails on its first read,
+        UnsupportedCase{"include_failing_read", "include \"/proc/self/mem\";",
+                        "include file '/proc/self/mem' cannot be read"},
+        // and this one never ends.
+        UnsupportedCase{"include_without_end", "include \"/proc/self/pagemap\";",
+                        "include file '/proc/self/pagemap' makes the included text longer than 67108864 bytes"}),
     [](const testing::TestParamInfo<UnsupportedCase>& info) { return info.param.name; });
 
 TEST(Qasm3Analysis, LargestRegisterSizeIsKept) {

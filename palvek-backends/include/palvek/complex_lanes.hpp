@@ -54,12 +54,6 @@ template <class V, std::size_t N>
 template <class V>
 constexpr std::size_t kLanes = sizeof(V) / sizeof(double);
 
-namespace lanes_detail {
-using Index2 = std::int64_t __attribute__((vector_size(16)));
-inline constexpr Index2 kEven{0, 2};
-inline constexpr Index2 kOdd{1, 3};
-}  // namespace lanes_detail
-
 template <class V, class Index>
 [[gnu::always_inline]] inline CplxV<V> load_lanes(const Complex* data, const Index* index, std::uint64_t offset) {
     if constexpr (std::is_same_v<V, double>) {
@@ -69,7 +63,7 @@ template <class V, class Index>
         Lanes2 lo, hi;
         std::memcpy(&lo, data + (index[0] | offset), sizeof lo);
         std::memcpy(&hi, data + (index[1] | offset), sizeof hi);
-        return {__builtin_shuffle(lo, hi, lanes_detail::kEven), __builtin_shuffle(lo, hi, lanes_detail::kOdd)};
+        return {__builtin_shufflevector(lo, hi, 0, 2), __builtin_shufflevector(lo, hi, 1, 3)};
     } else {  // Lanes4: only inside functions built for AVX
         const Complex& p = data[index[0] | offset];
         const Complex& q = data[index[1] | offset];
@@ -85,8 +79,8 @@ template <class V, class Index>
     if constexpr (std::is_same_v<V, double>) {
         data[index[0] | offset] = Complex{v.re, v.im};
     } else if constexpr (std::is_same_v<V, Lanes2>) {
-        const Lanes2 lo = __builtin_shuffle(v.re, v.im, lanes_detail::kEven);
-        const Lanes2 hi = __builtin_shuffle(v.re, v.im, lanes_detail::kOdd);
+        const Lanes2 lo = __builtin_shufflevector(v.re, v.im, 0, 2);
+        const Lanes2 hi = __builtin_shufflevector(v.re, v.im, 1, 3);
         std::memcpy(static_cast<void*>(data + (index[0] | offset)), &lo, sizeof lo);
         std::memcpy(static_cast<void*>(data + (index[1] | offset)), &hi, sizeof hi);
     } else {

@@ -10,7 +10,7 @@
 
 #include "palvek/circuit.hpp"
 #include "palvek/parse_error.hpp"
-#include "palvek/qasm2.hpp"
+#include "palvek/qasm2/lowering.hpp"
 #include "palvek/qasm3/analysis.hpp"
 
 namespace palvek {

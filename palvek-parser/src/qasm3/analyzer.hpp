@@ -47,6 +47,7 @@ private:
     std::string file_ = "no file";
     int include_depth_ = 0;
     int included_files_ = 0;
+    std::size_t included_bytes_ = 0;
 
     // ---- reporting and names (analyzer_statements.cpp) ----
     SourceLocation at(Position position) const { return {file_, position.line, position.column}; }

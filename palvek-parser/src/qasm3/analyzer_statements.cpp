@@ -26,6 +26,10 @@ namespace {
 constexpr int kMaxIncludeDepth = 16;
 // Bounds the work of files that include each other several times over.
 constexpr int kMaxIncludedFiles = 256;
+// Bounds the text read from all included files together, so that a file
+// under /proc that never ends, or one large file included many times, is
+// refused instead of filling memory.
+constexpr std::size_t kMaxIncludedBytes = std::size_t{64} << 20;
 
 struct StandardGate {
     std::string_view name;
@@ -308,11 +312,17 @@ void Analyzer::include(const syntax::Include& include, Position position, std::v
     } else if (const char* env = std::getenv("QASM3_PATH")) {
         search_path = env;
     }
-    const auto file = read_include(std::string(include.path), split_search_path(search_path));
+    const auto file = read_include(std::string(include.path), split_search_path(search_path),
+                                   kMaxIncludedBytes - included_bytes_);
     if (!file) {
-        unsupported("include file " + quoted(include.path) + " cannot be read", position);
+        std::string fault(describe(file.error()));
+        if (file.error() == TextFileFault::TooLarge) {
+            fault = "makes the included text longer than " + std::to_string(kMaxIncludedBytes) + " bytes";
+        }
+        unsupported("include file " + quoted(include.path) + " " + fault, position);
         return;
     }
+    included_bytes_ += file->text.size();
     ++include_depth_;
     analyse_text(file->text, file->path, sink);
     --include_depth_;

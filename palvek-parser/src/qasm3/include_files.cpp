@@ -1,8 +1,6 @@
 #include "include_files.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace palvek::qasm3::detail {
@@ -38,17 +36,13 @@ std::string resolve_include(const std::string& name, const std::vector<std::stri
     return name;
 }
 
-std::optional<IncludedFile> read_include(const std::string& name, const std::vector<std::string>& directories) {
-    IncludedFile file{resolve_include(name, directories), {}};
-    std::error_code error;
-    if (!fs::is_regular_file(file.path, error)) return std::nullopt;
-    std::ifstream stream(file.path, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::ostringstream content;
-    content << stream.rdbuf();
-    if (stream.bad()) return std::nullopt;
-    file.text = std::move(content).str();
-    return file;
+std::expected<IncludedFile, TextFileFault> read_include(const std::string& name,
+                                                        const std::vector<std::string>& directories,
+                                                        std::size_t max_bytes) {
+    std::string path = resolve_include(name, directories);
+    auto text = read_text_file(path, max_bytes);
+    if (!text) return std::unexpected(text.error());
+    return IncludedFile{std::move(path), std::move(*text)};
 }
 
 }  // namespace palvek::qasm3::detail

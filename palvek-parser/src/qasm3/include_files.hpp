@@ -3,10 +3,13 @@
 // Finding and reading the files named by include statements. Private to the
 // library.
 
-#include <optional>
+#include <cstddef>
+#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "../text_file.hpp"
 
 namespace palvek::qasm3::detail {
 
@@ -24,7 +27,9 @@ struct IncludedFile {
     std::string text;
 };
 
-// Reads an include's file; nothing when it cannot be read.
-std::optional<IncludedFile> read_include(const std::string& name, const std::vector<std::string>& directories);
+// Reads an include's file of at most `max_bytes`, or tells why it cannot.
+std::expected<IncludedFile, TextFileFault> read_include(const std::string& name,
+                                                        const std::vector<std::string>& directories,
+                                                        std::size_t max_bytes);
 
 }  // namespace palvek::qasm3::detail

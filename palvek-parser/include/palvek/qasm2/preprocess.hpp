@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "palvek/qasm2_reader.hpp"
+#include "palvek/qasm2/reader.hpp"
 
 namespace palvek::qasm2 {
 

@@ -10,8 +10,8 @@
 
 #include "palvek/circuit.hpp"
 #include "palvek/parse_error.hpp"
-#include "palvek/qasm2_params.hpp"
-#include "palvek/qasm2_reader.hpp"
+#include "palvek/qasm2/params.hpp"
+#include "palvek/qasm2/reader.hpp"
 
 namespace palvek {
 

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "palvek/decimal_text.hpp"
-#include "palvek/qasm2_lexer.hpp"
-#include "palvek/qasm2_preprocess.hpp"
-#include "palvek/qasm2_reader.hpp"
+#include "palvek/qasm2/lexer.hpp"
+#include "palvek/qasm2/preprocess.hpp"
+#include "palvek/qasm2/reader.hpp"
 
 namespace palvek::qasm2 {
 namespace {

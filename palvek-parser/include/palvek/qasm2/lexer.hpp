@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "palvek/qasm2_reader.hpp"
+#include "palvek/qasm2/reader.hpp"
 
 namespace palvek::qasm2 {
 

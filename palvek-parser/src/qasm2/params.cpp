@@ -1,11 +1,11 @@
-#include "palvek/qasm2_params.hpp"
+#include "palvek/qasm2/params.hpp"
 
 #include <algorithm>
 #include <iterator>
 
 #include "palvek/decimal_text.hpp"
 #include "palvek/unicode.hpp"
-#include "white_space.hpp"
+#include "../white_space.hpp"
 
 namespace palvek::qasm2 {
 namespace {

@@ -1,4 +1,4 @@
-#include "palvek/qasm2_lexer.hpp"
+#include "palvek/qasm2/lexer.hpp"
 
 #include <array>
 #include <charconv>
@@ -6,7 +6,7 @@
 
 #include "palvek/decimal_text.hpp"
 #include "palvek/unicode.hpp"
-#include "white_space.hpp"
+#include "../white_space.hpp"
 
 namespace palvek::qasm2 {
 namespace {

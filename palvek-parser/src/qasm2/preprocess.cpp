@@ -1,4 +1,4 @@
-#include "palvek/qasm2_preprocess.hpp"
+#include "palvek/qasm2/preprocess.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "palvek/unicode.hpp"
-#include "white_space.hpp"
+#include "../white_space.hpp"
 
 namespace palvek::qasm2 {
 namespace {
