@@ -163,8 +163,10 @@ public:
         // A few at a time, so the cost of a call is spread over them.
         constexpr std::size_t kBatch = 16;
         std::swap(out_.tokens, tokens);
-        const std::size_t wanted = out_.tokens.size() + kBatch;
-        while (out_.tokens.size() < wanted) {
+        // Counted apart from the list: reading its bounds back right after
+        // the append that wrote them stalls on every token.
+        const std::size_t wanted = emitted_ + kBatch;
+        while (emitted_ < wanted) {
             skip_trivia();
             if (at_end()) {
                 emit(TokenKind::EndOfFile, pos_, pos_, position_);
@@ -182,6 +184,7 @@ private:
     std::size_t pos_ = 0;
     Position position_;
     LexResult out_;
+    std::size_t emitted_ = 0;
     TokenKind last_kind_ = TokenKind::Semicolon;  // of the token emitted last; a text begins as after a ';'
     bool expect_version_ = false;      // after OPENQASM
     bool expect_string_ = false;       // after include and defcalgrammar
@@ -216,6 +219,7 @@ private:
         out_.tokens.push_back(
             {kind, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin), at});
         last_kind_ = kind;
+        ++emitted_;
     }
 
     TokenKind previous_kind() const { return last_kind_; }
