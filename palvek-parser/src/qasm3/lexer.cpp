@@ -513,23 +513,44 @@ private:
         return exponent_end_at(decimal_end);
     }
 
-    std::size_t time_unit_end(std::size_t at) const {
+    // Blanks and tabs may stand between a number and its time unit or "im".
+    std::size_t after_blanks(std::size_t at) const {
+        while (at < src_.size() && (src_[at] == ' ' || src_[at] == '\t')) ++at;
+        return at;
+    }
+
+    bool continues_identifier(std::size_t at) const {
+        if (at >= src_.size()) return false;
+        if (static_cast<unsigned char>(src_[at]) < 0x80) return is_ascii_identifier_continue(src_[at]);
+        const auto decoded = decode_at(at);
+        return decoded && unicode::is_xid_continue(decoded->code_point);
+    }
+
+    // The end of `suffix` written after the number that ends at `number_end`.
+    // After blanks the suffix must be a whole word: "1 msx" is the number 1
+    // and the identifier msx.
+    std::size_t suffix_end(std::size_t number_end, std::string_view suffix) const {
+        const std::size_t at = after_blanks(number_end);
+        if (!starts_with(at, suffix)) return kNoMatch;
+        const std::size_t end = at + suffix.size();
+        return at != number_end && continues_identifier(end) ? kNoMatch : end;
+    }
+
+    std::size_t time_unit_end(std::size_t number_end) const {
+        const std::size_t at = after_blanks(number_end);
         if (at >= src_.size()) return kNoMatch;
         switch (src_[at]) {
             case 'd': case 'n': case 'u': case 'm': case 's': case '\xC2': case '\xCE': break;
             default: return kNoMatch;
         }
+        // No unit begins another, so the first that is written is the only one.
         for (std::string_view unit : {"dt", "ns", "us", "ms", "\xC2\xB5s", "\xCE\xBCs", "s"}) {
-            if (starts_with(at, unit)) return at + unit.size();
+            if (starts_with(at, unit)) return suffix_end(number_end, unit);
         }
         return kNoMatch;
     }
 
-    std::size_t imaginary_end(std::size_t at) const {
-        if (at >= src_.size() || (src_[at] != ' ' && src_[at] != 'i')) return kNoMatch;
-        while (at < src_.size() && src_[at] == ' ') ++at;
-        return starts_with(at, "im") ? at + 2 : kNoMatch;
-    }
+    std::size_t imaginary_end(std::size_t number_end) const { return suffix_end(number_end, "im"); }
 
     // The longest of the literal forms that start here, as the language's
     // token rules pick them.
