@@ -132,6 +132,61 @@ def test_binding_errors(call, message):
     assert len(circuit) == 0
 
 
+BELL = "OPENQASM 2.0;\nqreg q[2];\nh q[0];\ncx q[0], q[1];"
+SURROGATE = {"ab\ud800cd": 1}
+
+
+# A keyword holding a lone surrogate has no UTF-8 form; the message still
+# names it, each surrogate written as U+FFFD.
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        (lambda c: pv.validate_qasm(BELL, **SURROGATE), "validate_qasm() got an unexpected keyword argument 'ab\ufffdcd'"),
+        (lambda c: pv.run_qasm(BELL, **SURROGATE), "run_qasm() got an unexpected keyword argument 'ab\ufffdcd'"),
+        (lambda c: pv.run(c, **SURROGATE), "run() got an unexpected keyword argument 'ab\ufffdcd'"),
+        (lambda c: c.h(0, **SURROGATE), "Circuit.h() got an unexpected keyword argument 'ab\ufffdcd'"),
+        (lambda c: c.cu(**SURROGATE), "Circuit.cu() got an unexpected keyword argument 'ab\ufffdcd'"),
+        (lambda c: pv.Circuit(**SURROGATE), "Circuit.__new__() got an unexpected keyword argument 'ab\ufffdcd'"),
+        (lambda c: pv.normalize(c, **SURROGATE), "normalize() got an unexpected keyword argument 'ab\ufffdcd'"),
+        (lambda c: pv.conventions(**SURROGATE), "conventions() got an unexpected keyword argument 'ab\ufffdcd'"),
+        (
+            lambda c: pv.run(c).top_states(**SURROGATE),
+            "RunResult.top_states() got an unexpected keyword argument 'ab\ufffdcd'",
+        ),
+        (
+            lambda c: pv.validate_qasm(BELL, **{"\udfff\ud800x": 1}),
+            "validate_qasm() got an unexpected keyword argument '\ufffd\ufffdx'",
+        ),
+    ],
+)
+def test_unexpected_keyword_with_a_lone_surrogate_is_named(call, message):
+    with pytest.raises(TypeError) as caught:
+        call(pv.Circuit(2))
+    assert str(caught.value) == message
+
+
+def test_conversion_messages_keep_text_around_a_lone_surrogate():
+    with pytest.raises(TypeError) as caught:
+        pv.Circuit(1).h(raising_index(TypeError("bad \ud800 index")))
+    assert str(caught.value) == "argument 'qubit': bad \ufffd index"
+    class Odd:
+        pass
+
+    Odd.__qualname__ = "Odd\udc80Name"
+    oddly_named = Odd()
+    with pytest.raises(TypeError) as caught:
+        pv.run(pv.Circuit(1), backend=oddly_named)
+    assert str(caught.value) == "argument 'backend': 'Odd\ufffdName' object cannot be converted to 'PyString'"
+
+
+@pytest.mark.parametrize("name", ["backend", "from_convention"])
+def test_text_arguments_with_a_lone_surrogate_raise_unicode_encode_error(name):
+    call = pv.conventions if name == "backend" else pv.normalize_qasm
+    arguments = {} if name == "backend" else {"source": BELL}
+    with pytest.raises(UnicodeEncodeError):
+        call(**arguments, **{name: "state\ud800vector"})
+
+
 def test_binding_errors_come_before_any_conversion():
     converted = []
 

@@ -73,6 +73,11 @@ FRONT_END_ERRORS = [
     ("qreg q[1]; rx(1 2) q[0];", "invalid parameter expression:  1  2 "),
     ("qreg q[1]; rx(sin(0)) q[0];", "invalid parameter expression:  sin  (  0  ) "),
     ("qreg q[1]; rx(1/0) q[0];", "invalid parameter expression:  1  /  0 "),
+    # a real token is written with its shortest digits, zeros up to the point
+    ("qreg q[1]; rx(1000000000000000000000000.0 x) q[0];", "invalid parameter expression:  1000000000000000000000000  x "),
+    ("qreg q[1]; rx(1152921504606846976.0 x) q[0];", "invalid parameter expression:  1152921504606847000  x "),
+    ("qreg q[1]; rx(9007199254740993.0 x) q[0];", "invalid parameter expression:  9007199254740992  x "),
+    ("qreg q[1]; rx(0.000001250 x) q[0];", "invalid parameter expression:  0.00000125  x "),
     ("qreg q[2]; h q[2];", "undeclared qubit register: q[2]"),
     ("qreg q[2]; h r[0];", "undeclared qubit register: r"),
     ("qreg q[1]; qreg b[1]; gate g a { h b; } g q[0];", "undeclared qubit register: b"),

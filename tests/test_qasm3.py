@@ -189,6 +189,11 @@ ERRORS = [
         "syntax error: hardware qubit '$0' not supported in circuit translation",
     ),
     ("set_index", "qubit[2] q;\nh q[{0, 1}];", "syntax error: set-expression qubit indexing is not supported"),
+    (
+        "float_index_shortest_text",
+        "qubit[2] q;\nh q[1e23];",
+        'syntax error: non-integer qubit index: Literal(Float { value: "100000000000000000000000" })',
+    ),
     ("pi_letter", "qubit q;\nrx(π) q;", "invalid parameter expression: π"),
     ("variable", "float v = 1;\nqubit q;\nrx(v) q;", "invalid parameter expression: v"),
     (

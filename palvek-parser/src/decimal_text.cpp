@@ -75,6 +75,16 @@ long long leading_decimal_exponent(std::string_view text) {
     return exponent + position;
 }
 
+// Significant digits d1 d2 ... times 10^exponent (the first digit standing
+// for 10^exponent) written without an exponent: zeros fill up to the point
+// or after it.
+std::string positional(std::string_view digits, int exponent) {
+    if (exponent < 0) return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + std::string(digits);
+    const std::size_t integer_digits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= integer_digits) return std::string(digits) + std::string(integer_digits - digits.size(), '0');
+    return std::string(digits.substr(0, integer_digits)) + "." + std::string(digits.substr(integer_digits));
+}
+
 }  // namespace
 
 std::optional<double> parse_decimal_literal(std::string_view text) {
@@ -105,11 +115,25 @@ std::optional<double> parse_decimal_literal(std::string_view text) {
 std::string shortest_decimal_text(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    // The longest fixed form of a double is a subnormal: "-0.", 323 zeros and
-    // 17 digits.
-    std::array<char, 400> buffer;
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    return std::string(buffer.data(), error == std::errc{} ? end : buffer.data());
+    // The shortest digits come from the scientific form: the fixed form of a
+    // large whole number is no longer when written exactly, so to_chars keeps
+    // its binary expansion there (2^60 as 1152921504606846976).
+    std::array<char, 32> scientific;
+    const auto [end, error] =
+        std::to_chars(scientific.data(), scientific.data() + scientific.size(), value, std::chars_format::scientific);
+    if (error != std::errc{}) return {};
+    const std::string_view form(scientific.data(), static_cast<std::size_t>(end - scientific.data()));
+    const std::size_t exponent_mark = form.find('e');
+    int exponent = 0;
+    std::from_chars(form.data() + exponent_mark + (form[exponent_mark + 1] == '+' ? 2 : 1), form.data() + form.size(),
+                    exponent);
+    std::string text;
+    std::string digits;
+    for (const char c : form.substr(0, exponent_mark)) {
+        if (c == '-') text += c;
+        else if (c != '.') digits += c;
+    }
+    return text + positional(digits, exponent);
 }
 
 }  // namespace palvek

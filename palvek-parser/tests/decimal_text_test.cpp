@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "palvek/decimal_text.hpp"
 
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RejectedLiteralTest,
 
 struct TextCase {
     double value;
-    const char* text;
+    std::string text;
 };
 
 class ShortestTextTest : public ::testing::TestWithParam<TextCase> {};
@@ -67,7 +68,27 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{3.141592653589793, "3.141592653589793"}, TextCase{-2.5, "-2.5"},
                       TextCase{kInf, "inf"}, TextCase{-kInf, "-inf"},
                       TextCase{std::numeric_limits<double>::quiet_NaN(), "NaN"},
-                      TextCase{-std::numeric_limits<double>::quiet_NaN(), "NaN"}));
+                      TextCase{-std::numeric_limits<double>::quiet_NaN(), "NaN"}, TextCase{0.0, "0"},
+                      TextCase{0.30000000000000004, "0.30000000000000004"}, TextCase{4.35e-5, "0.0000435"},
+                      TextCase{1.0 / 3.0, "0.3333333333333333"}, TextCase{123.456, "123.456"},
+                      TextCase{-1e-300, "-0." + std::string(299, '0') + "1"},
+                      TextCase{4.9406564584124654e-324, "0." + std::string(323, '0') + "5"},
+                      TextCase{2.2250738585072014e-308, "0." + std::string(307, '0') + "22250738585072014"},
+                      // Whole numbers up to 2^53 and beyond: every digit is significant
+                      // until the spacing of doubles lets trailing digits drop.
+                      TextCase{9007199254740991.0, "9007199254740991"}, TextCase{9007199254740992.0, "9007199254740992"},
+                      TextCase{9007199254740994.0, "9007199254740994"}, TextCase{1e16, "10000000000000000"},
+                      TextCase{36028797018963976.0, "36028797018963976"}, TextCase{5.6e16, "56000000000000000"},
+                      TextCase{56000000000000008.0, "56000000000000010"},
+                      TextCase{55555555555555552.0, "55555555555555550"},
+                      TextCase{72057594037927944.0, "72057594037927940"},
+                      TextCase{1152921504606846976.0, "1152921504606847000"},
+                      TextCase{12345678901234567890.0, "12345678901234567000"},
+                      TextCase{-12345678901234567890.0, "-12345678901234567000"},
+                      TextCase{1e22, "10000000000000000000000"}, TextCase{1e23, "100000000000000000000000"},
+                      TextCase{1e24, "1000000000000000000000000"},
+                      TextCase{std::numeric_limits<double>::max(), "17976931348623157" + std::string(292, '0')},
+                      TextCase{-1.5e300, "-15" + std::string(299, '0')}));
 
 TEST(ShortestTextTest, ExtremesReadBack) {
     for (double value : {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),

@@ -14,9 +14,10 @@ namespace palvek {
 // gives an infinity and one below it a zero, each with the literal's sign.
 std::optional<double> parse_decimal_literal(std::string_view text);
 
-// The shortest decimal text that reads back as the same double, positional
-// (never in exponent form): 1.0 is "1", 1e21 is "1" and 21 zeros, -0.0 is
-// "-0"; infinities are "inf" and "-inf", every NaN is "NaN".
+// The fewest significant digits that read back as the same double, written
+// positionally (never in exponent form), zeros filling up to the point: 1.0 is
+// "1", 1e21 is "1" and 21 zeros, 2^60 is "1152921504606847000", -0.0 is "-0";
+// infinities are "inf" and "-inf", every NaN is "NaN".
 std::string shortest_decimal_text(double value);
 
 }  // namespace palvek

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "palvek/decimal_text.hpp"
+
 namespace palvek::qasm3::detail {
 
 std::optional<unsigned __int128> integer_value(syntax::LiteralKind kind, std::string_view text) {
@@ -55,10 +57,7 @@ std::string shortest_float_text(std::string_view text) {
         }
         text = without_separators;
     }
-    const double value = read_double(text);
-    char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    return std::string(buffer, result.ptr);
+    return shortest_decimal_text(read_double(text));
 }
 
 TimingParts split_timing(std::string_view text) {

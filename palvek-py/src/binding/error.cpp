@@ -71,14 +71,52 @@ Error argument_error(std::string_view parameter, Error conversion_error) {
     return Error::of_exception(std::move(renamed));
 }
 
-std::string text_of(PyObject* object) {
-    Ref text = Ref::steal(PyObject_Str(object));
-    Ref utf8 = text ? Ref::steal(PyUnicode_AsUTF8String(text.get())) : Ref();
-    if (!utf8) {
+namespace {
+
+std::string bytes_text(PyObject* bytes) {
+    return std::string(PyBytes_AsString(bytes), static_cast<std::size_t>(PyBytes_Size(bytes)));
+}
+
+// A str that holds lone surrogates has no UTF-8 form. For a message it is
+// written with each surrogate as U+FFFD, so the rest of the text survives:
+// "surrogatepass" writes a surrogate as the three bytes ED A0..BF xx, which
+// no other code point begins with, and those are replaced.
+std::string text_with_surrogates_replaced(PyObject* text) {
+    Ref encoded = Ref::steal(PyUnicode_AsEncodedString(text, "utf-8", "surrogatepass"));
+    if (!encoded) {
         PyErr_Clear();
         return {};
     }
-    return std::string(PyBytes_AsString(utf8.get()), static_cast<std::size_t>(PyBytes_Size(utf8.get())));
+    const std::string bytes = bytes_text(encoded.get());
+    std::string replaced;
+    replaced.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if (lead == 0xED && next >= 0xA0 && i + 2 < bytes.size()) {
+            replaced += "\xEF\xBF\xBD";
+            i += 2;
+        } else {
+            replaced += bytes[i];
+        }
+    }
+    return replaced;
+}
+
+}  // namespace
+
+std::string text_of(PyObject* object) {
+    Ref text = Ref::steal(PyObject_Str(object));
+    if (!text) {
+        PyErr_Clear();
+        return {};
+    }
+    Ref utf8 = Ref::steal(PyUnicode_AsUTF8String(text.get()));
+    if (!utf8) {
+        PyErr_Clear();
+        return text_with_surrogates_replaced(text.get());
+    }
+    return bytes_text(utf8.get());
 }
 
 std::string type_qualname(PyObject* object) {

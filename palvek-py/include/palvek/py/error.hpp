@@ -66,7 +66,8 @@ Result<T> or_value_error(std::expected<T, E>&& result) {
 // own cause; every other error passes unchanged.
 Error argument_error(std::string_view parameter, Error conversion_error);
 
-// str(object) as UTF-8; an empty text if the object has no text form.
+// str(object) as UTF-8, each lone surrogate written as U+FFFD; an empty text
+// if the object has no text form.
 std::string text_of(PyObject* object);
 // The __qualname__ of an object's type, as the conversion messages name it.
 std::string type_qualname(PyObject* object);
