@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "palvek/blocked_runner.hpp"
 #include "palvek/dense_pass.hpp"
+#include "palvek/kernel_op.hpp"
 #include "palvek/simd_variant.hpp"
 #include "palvek/statevector.hpp"
 #include "plain_kernels.hpp"
@@ -108,6 +110,62 @@ TEST_P(EveryVariant, DensePassMatchesThePlainReadingOnEveryPair) {
             plain_dense_2q(expected, f, g, m);
             roqoqo_apply_2q(actual, f, g, m);
             ASSERT_EQ(first_difference(actual, expected), "") << "operands " << f << ", " << g;
+        }
+    }
+}
+
+// Random kernel ops of every kind, operands drawn from the lowest and the
+// highest qubits, now and then repeated.
+std::vector<KernelOp> random_ops(std::uint64_t width, std::size_t count, const Matrix4& m4, const Matrix8& m8,
+                                 unsigned seed) {
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<KernelOp> ops;
+    for (std::size_t k = 0; k < count; ++k) {
+        KernelOp op{static_cast<KernelOp::Kernel>(gen() % 7)};
+        const bool repeated = gen() % 8 == 0;
+        for (std::uint64_t& q : op.qubits) {
+            q = gen() % 2 == 0 ? gen() % 3 : width - 1 - gen() % 4;
+        }
+        while (!repeated && (op.qubits[0] == op.qubits[1] || op.qubits[0] == op.qubits[2] ||
+                             op.qubits[1] == op.qubits[2])) {
+            op.qubits = {gen() % width, gen() % width, gen() % width};
+        }
+        op.matrix = {{dist(gen), dist(gen)}, {dist(gen), -0.0}, {dist(gen), dist(gen)}, {dist(gen), dist(gen)}};
+        op.dense2 = &m4;
+        op.dense3 = &m8;
+        ops.push_back(op);
+    }
+    return ops;
+}
+
+struct BlockShape {
+    unsigned block_qubits, min_low_qubits;
+};
+
+TEST_P(EveryVariant, BlockedRunsMatchOpByOpRuns) {
+    Matrix4 m4;
+    Matrix8 m8;
+    std::mt19937_64 gen(9);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    for (Complex& e : m4) e = {dist(gen), dist(gen)};
+    for (Complex& e : m8) e = {dist(gen), dist(gen)};
+    // Blocks much narrower than the state, as wide as it, and wider.
+    for (const BlockShape shape : {BlockShape{5, 1}, BlockShape{5, 2}, BlockShape{6, 3}, BlockShape{9, 3},
+                                   BlockShape{12, 4}}) {
+        for (unsigned seed = 0; seed < 4; ++seed) {
+            const std::vector<KernelOp> ops = random_ops(9, 60, m4, m8, seed);
+            State expected = random_state(9, 50 + seed);
+            State actual = expected;
+            for (const KernelOp& op : ops) apply_kernel_op(expected, op);
+            BlockedRunner runner(actual, shape.block_qubits, shape.min_low_qubits);
+            for (std::size_t k = 0; k < ops.size(); ++k) {
+                runner.push(ops[k]);
+                if (k == 30) runner.flush();  // a flush midway changes nothing
+            }
+            runner.flush();
+            ASSERT_EQ(first_difference(actual, expected), "")
+                << "block " << shape.block_qubits << ", low " << shape.min_low_qubits << ", seed " << seed;
         }
     }
 }
