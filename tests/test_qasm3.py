@@ -127,8 +127,22 @@ def test_program_matches_circuit_methods(body, num_qubits, build):
         "OPENQASM 3.0;\r\ninclude 'stdgates.inc';\r\n",
         'OPENQASM 3.0; include "stdgates.inc";\n',
         'OPENQASM 3.0;\ninclude "stdgates.inc"; // the standard gates\n',
+        'OPENQASM 3.0;\ninclude "qelib1.inc"; include "stdgates.inc";\n',
+        "OPENQASM 3.0;\ninclude 'a;b.inc';\tinclude 'stdgates.inc'\n",
+        'OPENQASM 3.0;\ninclude "a.inc"; /* both */ include "stdgates.inc"; include "b.inc";\n',
+        'OPENQASM 3.0;\ninclude "a.inc"; qubit r; include "stdgates.inc";\n',
     ],
-    ids=["own_line", "before_header", "crlf_single_quotes", "on_version_line", "with_comment"],
+    ids=[
+        "own_line",
+        "before_header",
+        "crlf_single_quotes",
+        "on_version_line",
+        "with_comment",
+        "second_on_its_line",
+        "after_a_quoted_semicolon",
+        "after_a_block_comment",
+        "after_another_statement",
+    ],
 )
 def test_standard_gates_bound_wherever_the_include_stands(header):
     assert pv.validate_qasm(header + "qubit[2] q;\nh q[0];\ncx q[0], q[1];") == {
@@ -145,8 +159,21 @@ def test_standard_gates_bound_wherever_the_include_stands(header):
         'OPENQASM 3.0;\ninclude "other.inc";\n',
         'OPENQASM 3.0;\ninclude "stdgates.inc.bak";\n',
         'OPENQASM 3.0;\n// include "stdgates.inc";\n',
+        'OPENQASM 3.0;\ninclude "qelib1.inc"; // include "stdgates.inc";\n',
+        'OPENQASM 3.0;\ninclude "qelib1.inc"; /* include "stdgates.inc"; */\n',
+        'OPENQASM 3.0;\ninclude "qelib1.inc"; include "stdgates.inc.bak"; includes "stdgates.inc";\n',
+        'OPENQASM 3.0;\ninclude "a.inc" include "stdgates.inc";\n',
     ],
-    ids=["no_include", "other_file", "other_name", "commented_out"],
+    ids=[
+        "no_include",
+        "other_file",
+        "other_name",
+        "commented_out",
+        "second_in_a_line_comment",
+        "second_in_a_block_comment",
+        "second_names_another_file",
+        "second_inside_the_first_statement",
+    ],
 )
 def test_standard_gates_unbound_without_the_include(header):
     with pytest.raises(ValueError) as info:

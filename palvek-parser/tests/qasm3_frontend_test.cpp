@@ -263,7 +263,7 @@ TEST(Failures, StandardGatesUnboundWithoutTheOption) {
 std::string gate_chain(int length) {
     std::string source = "OPENQASM 3.0;\n";
     for (int i = length; i >= 1; --i) {
-        const std::string callee = i == length ? "U(0, 0, 0)" : "g" + std::to_string(i + 1);
+        const std::string callee = i == length ? "U(0, 0, 0)" : std::string("g").append(std::to_string(i + 1));
         source += "gate g" + std::to_string(i) + " a { " + callee + " a; }\n";
     }
     return source + "qubit q;\ng1 q;";
@@ -291,7 +291,7 @@ std::expected<Circuit, ParseError> lower(const std::string& source, const qasm3:
 std::string doubling_chain(int levels, const std::string& base_body) {
     std::string source = "OPENQASM 3.0;\ngate d0 a { " + base_body + " }\n";
     for (int i = 1; i <= levels; ++i) {
-        const std::string prev = "d" + std::to_string(i - 1);
+        const std::string prev = std::string("d").append(std::to_string(i - 1));
         source += "gate d" + std::to_string(i) + " a { " + prev + " a; " + prev + " a; }\n";
     }
     return source + "qubit q;\nd" + std::to_string(levels) + " q;";

@@ -15,7 +15,7 @@ inline std::unexpected<ParseError> syntax_error(std::string detail) {
     return std::unexpected(ParseError::syntax(std::move(detail)));
 }
 
-inline std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+inline std::string quoted(std::string_view name) { return std::string("'").append(name).append("'"); }
 
 // A modified gate is not the plain gate; applying it as one would silently
 // build a different circuit.
