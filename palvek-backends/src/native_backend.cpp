@@ -1,5 +1,6 @@
 #include "palvek/native_backend.hpp"
 
+#include "palvek/huge_pages.hpp"
 #include "palvek/operation_operands.hpp"
 #include "palvek/statevector.hpp"
 #include "palvek/statevector_run.hpp"
@@ -7,7 +8,11 @@
 namespace palvek {
 
 std::vector<Complex> zero_state(std::uint64_t num_qubits) {
-    std::vector<Complex> state(std::size_t{1} << num_qubits);
+    const std::size_t dim = std::size_t{1} << num_qubits;
+    std::vector<Complex> state;
+    state.reserve(dim);
+    advise_huge_pages(state.data(), dim * sizeof(Complex));
+    state.resize(dim);
     state[0] = {1.0, 0.0};
     return state;
 }
