@@ -265,6 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"imaginary", "1.5im", "Literal(ImaginaryFloat { value: \"1.5\" })"},
         ExpressionCase{"imaginary_integer", "2 im", "Literal(ImaginaryInt { value: 2, sign: true })"},
         ExpressionCase{"timing", "100ns", "Literal(TimingIntLiteral { value: { value: 100, sign: true }, unit: Ns })"},
+        ExpressionCase{"imaginary_after_tab", "1.5\tim", "Literal(ImaginaryFloat { value: \"1.5\" })"},
+        ExpressionCase{"imaginary_integer_after_blanks", "2 \t im", "Literal(ImaginaryInt { value: 2, sign: true })"},
+        ExpressionCase{"timing_after_blank", "100 ns",
+                       "Literal(TimingIntLiteral { value: { value: 100, sign: true }, unit: Ns })"},
+        ExpressionCase{"timing_float_after_blanks", "1.5 \t s",
+                       "Literal(TimingFloatLiteral { value: { value: \"1.5\" }, unit: S })"},
         ExpressionCase{"timing_float", "1.5\xC2\xB5s", "Literal(TimingFloatLiteral { value: { value: \"1.5\" }, unit: Us })"},
         ExpressionCase{"indexed_classical", "x[0]",
                        "IndexExpression { collection: Identifier(SymbolId(8)), index: ExpressionList([Literal(Int { "

@@ -57,6 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"timing_units", "4dt 10ns 2us 2\xC2\xB5s 1.5ms 3s",
                 {K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral,
                  K::TimingLiteral}},
+        LexCase{"timing_after_blanks", "100 ns 8\tus 10  ms 1.5 \t s 2 dt 3 \xC2\xB5s 7 s;",
+                {K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral,
+                 K::TimingLiteral, K::TimingLiteral, K::Semicolon},
+                {"100 ns", "8\tus", "10  ms", "1.5 \t s", "2 dt", "3 \xC2\xB5s", "7 s", ";"}},
+        LexCase{"imaginary_after_tab", "1.5\tim 2 \t im", {K::ImaginaryLiteral, K::ImaginaryLiteral}, {"1.5\tim", "2 \t im"}},
+        // After blanks a unit or "im" is a whole word; written directly after
+        // the number it is not.
+        LexCase{"unit_word_after_blanks", "1 msx 2 sx 3 s_1 4 imag 5 nsµ",
+                {K::DecimalInteger, K::Identifier, K::DecimalInteger, K::Identifier, K::DecimalInteger, K::Identifier,
+                 K::DecimalInteger, K::Identifier, K::DecimalInteger, K::Identifier},
+                {"1", "msx", "2", "sx", "3", "s_1", "4", "imag", "5", "nsµ"}},
+        LexCase{"unit_directly_after_number", "1msx 2imx", {K::TimingLiteral, K::Identifier, K::ImaginaryLiteral, K::Identifier},
+                {"1ms", "x", "2im", "x"}},
+        LexCase{"number_then_line_break_then_unit", "1\ns", {K::DecimalInteger, K::Identifier}},
         LexCase{"bitstring_and_booleans", "\"01_10\" true false", {K::BitstringLiteral, K::BooleanLiteral, K::BooleanLiteral}},
         LexCase{"hardware_qubit", "$0 $12", {K::HardwareQubit, K::HardwareQubit}},
         LexCase{"unicode_identifiers", "π τ ℇ θ_1 _x αβγ",
@@ -104,6 +118,43 @@ TEST(Qasm3Lexer, PositionsCountLinesAndCodePoints) {
     EXPECT_EQ(result.tokens[1].position, (Position{1, 3}));  // '=' after a two-byte letter
     EXPECT_EQ(result.tokens[4].position, (Position{2, 3}));
 }
+
+}  // namespace
+}  // namespace palvek::qasm3
+
+namespace palvek::qasm3 {
+namespace {
+
+// Tokens made on demand, a few at a time, must be the tokens of one whole
+// lexing, errors included, and the state carried between steps (an
+// annotation only where a statement starts, the text after include or cal)
+// must survive the steps.
+class TokensOnDemand : public testing::TestWithParam<std::string> {};
+
+TEST_P(TokensOnDemand, MatchLexingTheWholeText) {
+    const std::string& source = GetParam();
+    const LexResult whole = lex(source);
+    TokenSource tokens(source);
+    std::vector<Token> made;
+    while (made.empty() || made.back().kind != K::EndOfFile) tokens.lex_more(made);
+    ASSERT_EQ(made.size(), whole.tokens.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i].kind, whole.tokens[i].kind) << i;
+        EXPECT_EQ(made[i].text(source), whole.tokens[i].text(source)) << i;
+        EXPECT_EQ(made[i].position, whole.tokens[i].position) << i;
+    }
+    const std::vector<LexError> errors = tokens.take_errors();
+    ASSERT_EQ(errors.size(), whole.errors.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].message, whole.errors[i].message);
+    // At the end every further step gives EndOfFile again.
+    tokens.lex_more(made);
+    EXPECT_EQ(made.back().kind, K::EndOfFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qasm3, TokensOnDemand,
+                         testing::Values("OPENQASM 3.0;\ninclude \"stdgates.inc\";\nqubit[2] q;\nh q[0];",
+                                         "@bind x\nctrl @ x q[0], q[1];", "defcal x $0 { raw { text } }\nx $0;",
+                                         "x ? y; /* unterminated", "", "π = 1.5e3ns;\n  #pragma keep"));
 
 }  // namespace
 }  // namespace palvek::qasm3
