@@ -12,33 +12,53 @@ namespace {
 // The two mixing kernels, written once over the lane type L and built below
 // for each instruction set.
 
-// Blocks of 2^(target+1): the lower half pairs with the upper half. Target 0
-// pairs neighbours, two pairs at a time.
+// Blocks of 2^(target+1): the lower half pairs with the upper half. Where a
+// half fills one register, two blocks share a step; narrower halves go to
+// the narrower lanes.
 template <class L>
 [[gnu::always_inline]] inline void apply_1q_with(Complex* data, std::uint64_t size, std::uint64_t target,
                                                  const Mat2& matrix) {
     const Mat2 m = matrix;
     const std::uint64_t half = std::uint64_t{1} << target;
-    if (half == 1) return mix_strided<2>(data, data + 1, size / 2, 2, m);
-    for (std::uint64_t block = 0; block < size; block += 2 * half) {
-        mix_contiguous<L>(data + block, data + block + half, half, m);
+    if (half >= L::kWidth) {
+        for (std::uint64_t block = 0; block < size; block += 2 * half) {
+            mix_contiguous<L>(data + block, data + block + half, half, m);
+        }
+    } else if (half == L::kHalf && size >= 4 * half) {
+        for (Complex* p = data; p < data + size; p += 4 * half) mix_split<L>(p, p + 2 * half, p + half, p + 3 * half, m);
+    } else if constexpr (!std::is_void_v<typename L::Narrower>) {
+        apply_1q_with<typename L::Narrower>(data, size, target, m);
+    } else {
+        mix_one(data[0], data[1], m);  // one qubit: the only pair
     }
 }
 
-// Mixes every pair (i, i + 2^target) with i in `lows`.
+// Mixes every pair (i, i + 2^target) with i in `lows`. Runs of one register's
+// width go two at a time; shorter ones to the narrower lanes.
 template <class L>
 [[gnu::always_inline]] inline void mix_pairs_with(Complex* data, std::uint64_t size, const FixedBits& lows,
                                                   std::uint64_t target, const Mat2& matrix) {
     const Mat2 m = matrix;
     const std::uint64_t stride = std::uint64_t{1} << target;
     const FixedBits::Runs runs = lows.runs(size);
-    for (std::uint64_t r = 0; r < runs.count; r += runs.run) {
-        Complex* const low = data + lows.run_start(r);
-        if (runs.step == 1) {
-            mix_contiguous<L>(low, low + stride, runs.run, m);
-        } else {
-            mix_strided<0>(low, low + stride, runs.run, runs.step, m);
+    if (runs.step != 1) {
+        for (std::uint64_t r = 0; r < runs.count; r += runs.run) {
+            Complex* const low = data + lows.run_start(r);
+            mix_strided(low, low + stride, runs.run, runs.step, m);
         }
+    } else if (runs.run >= L::kWidth || std::is_void_v<typename L::Narrower>) {
+        for (std::uint64_t r = 0; r < runs.count; r += runs.run) {
+            Complex* const low = data + lows.run_start(r);
+            mix_contiguous<L>(low, low + stride, runs.run, m);
+        }
+    } else if (runs.run == L::kHalf && runs.count >= 2 * runs.run) {
+        for (std::uint64_t r = 0; r < runs.count; r += 2 * runs.run) {
+            Complex* const low0 = data + lows.run_start(r);
+            Complex* const low1 = data + lows.run_start(r + runs.run);
+            mix_split<L>(low0, low1, low0 + stride, low1 + stride, m);
+        }
+    } else if constexpr (!std::is_void_v<typename L::Narrower>) {
+        mix_pairs_with<typename L::Narrower>(data, size, lows, target, m);
     }
 }
 

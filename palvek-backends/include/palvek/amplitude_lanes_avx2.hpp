@@ -12,20 +12,21 @@ namespace palvek {
 struct AmplitudeLanesAvx2 {
     using V = Lanes4;
     using Narrower = AmplitudeLanesSse2;
+    static constexpr std::size_t kHalf = 2;  // amplitudes in one register
     static constexpr std::size_t kWidth = 4;
 
-    [[gnu::always_inline]] static inline CplxV<V> load(const Complex* p) {
+    [[gnu::always_inline]] static inline CplxV<V> load(const Complex* p, const Complex* q) {
         V x, y;
         std::memcpy(&x, p, sizeof x);
-        std::memcpy(&y, p + 2, sizeof y);
+        std::memcpy(&y, q, sizeof y);
         return {__builtin_shufflevector(x, y, 0, 4, 2, 6), __builtin_shufflevector(x, y, 1, 5, 3, 7)};
     }
 
-    [[gnu::always_inline]] static inline void store(Complex* p, const CplxV<V>& v) {
+    [[gnu::always_inline]] static inline void store(Complex* p, Complex* q, const CplxV<V>& v) {
         const V x = __builtin_shufflevector(v.re, v.im, 0, 4, 2, 6);
         const V y = __builtin_shufflevector(v.re, v.im, 1, 5, 3, 7);
         std::memcpy(static_cast<void*>(p), &x, sizeof x);
-        std::memcpy(static_cast<void*>(p + 2), &y, sizeof y);
+        std::memcpy(static_cast<void*>(q), &y, sizeof y);
     }
 };
 

@@ -17,21 +17,22 @@ using Lanes8 = double __attribute__((vector_size(64)));  // only inside function
 struct AmplitudeLanesAvx512 {
     using V = Lanes8;
     using Narrower = AmplitudeLanesAvx2;
+    static constexpr std::size_t kHalf = 4;  // amplitudes in one register
     static constexpr std::size_t kWidth = 8;
 
-    [[gnu::always_inline]] static inline CplxV<V> load(const Complex* p) {
+    [[gnu::always_inline]] static inline CplxV<V> load(const Complex* p, const Complex* q) {
         V x, y;
         std::memcpy(&x, p, sizeof x);
-        std::memcpy(&y, p + 4, sizeof y);
+        std::memcpy(&y, q, sizeof y);
         return {__builtin_shufflevector(x, y, 0, 8, 2, 10, 4, 12, 6, 14),
                 __builtin_shufflevector(x, y, 1, 9, 3, 11, 5, 13, 7, 15)};
     }
 
-    [[gnu::always_inline]] static inline void store(Complex* p, const CplxV<V>& v) {
+    [[gnu::always_inline]] static inline void store(Complex* p, Complex* q, const CplxV<V>& v) {
         const V x = __builtin_shufflevector(v.re, v.im, 0, 8, 2, 10, 4, 12, 6, 14);
         const V y = __builtin_shufflevector(v.re, v.im, 1, 9, 3, 11, 5, 13, 7, 15);
         std::memcpy(static_cast<void*>(p), &x, sizeof x);
-        std::memcpy(static_cast<void*>(p + 4), &y, sizeof y);
+        std::memcpy(static_cast<void*>(q), &y, sizeof y);
     }
 };
 

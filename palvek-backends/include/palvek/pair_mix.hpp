@@ -31,6 +31,17 @@ template <class V>
     high = complex_add(complex_mul(g.m10, a0), complex_mul(g.m11, a1));
 }
 
+// Mixes the pairs (low0[k], high0[k]) and (low1[k], high1[k]) for k below
+// L::kHalf: one register of each operand from each of the two places.
+template <class L>
+[[gnu::always_inline]] inline void mix_split(Complex* low0, Complex* low1, Complex* high0, Complex* high1,
+                                             const Mat2& g) {
+    const CplxV<typename L::V> a0 = L::load(low0, low1);
+    const CplxV<typename L::V> a1 = L::load(high0, high1);
+    L::store(low0, low1, mix_row(g.m00, a0, g.m01, a1));
+    L::store(high0, high1, mix_row(g.m10, a0, g.m11, a1));
+}
+
 // Mixes the pairs (low[k], high[k]) for k below length: as many as the widest
 // lanes of L take, then the rest with the next narrower lanes, the last odd
 // one alone.
@@ -38,10 +49,7 @@ template <class L>
 [[gnu::always_inline]] inline void mix_contiguous(Complex* low, Complex* high, std::uint64_t length, const Mat2& g) {
     std::uint64_t k = 0;
     for (; k + L::kWidth <= length; k += L::kWidth) {
-        const CplxV<typename L::V> a0 = L::load(low + k);
-        const CplxV<typename L::V> a1 = L::load(high + k);
-        L::store(low + k, mix_row(g.m00, a0, g.m01, a1));
-        L::store(high + k, mix_row(g.m10, a0, g.m11, a1));
+        mix_split<L>(low + k, low + k + L::kHalf, high + k, high + k + L::kHalf, g);
     }
     if (k == length) return;
     if constexpr (std::is_void_v<typename L::Narrower>) {
@@ -51,36 +59,15 @@ template <class L>
     }
 }
 
-// The real and imaginary parts of two amplitudes anywhere in memory.
-[[gnu::always_inline]] inline CplxV<Lanes2> load_two(const Complex* first, const Complex* second) {
-    Lanes2 x, y;
-    std::memcpy(&x, first, sizeof x);
-    std::memcpy(&y, second, sizeof y);
-    return {__builtin_shufflevector(x, y, 0, 2), __builtin_shufflevector(x, y, 1, 3)};
-}
-
-[[gnu::always_inline]] inline void store_two(Complex* first, Complex* second, const CplxV<Lanes2>& v) {
-    const Lanes2 x = __builtin_shufflevector(v.re, v.im, 0, 2);
-    const Lanes2 y = __builtin_shufflevector(v.re, v.im, 1, 3);
-    std::memcpy(static_cast<void*>(first), &x, sizeof x);
-    std::memcpy(static_cast<void*>(second), &y, sizeof y);
-}
-
 // Mixes the pairs (low[k·step], high[k·step]) for k below length, two at a
-// time. The stride is a template argument where it is known, so that the
-// pairs of neighbours (step 2) compile to a plain loop.
-template <std::uint64_t Step>
+// time.
 [[gnu::always_inline]] inline void mix_strided(Complex* low, Complex* high, std::uint64_t length, std::uint64_t step,
                                                const Mat2& g) {
-    const std::uint64_t s = Step == 0 ? step : Step;
     std::uint64_t k = 0;
     for (; k + 1 < length; k += 2) {
-        const CplxV<Lanes2> a0 = load_two(low + k * s, low + (k + 1) * s);
-        const CplxV<Lanes2> a1 = load_two(high + k * s, high + (k + 1) * s);
-        store_two(low + k * s, low + (k + 1) * s, mix_row(g.m00, a0, g.m01, a1));
-        store_two(high + k * s, high + (k + 1) * s, mix_row(g.m10, a0, g.m11, a1));
+        mix_split<AmplitudeLanesSse2>(low + k * step, low + (k + 1) * step, high + k * step, high + (k + 1) * step, g);
     }
-    if (k < length) mix_one(low[k * s], high[k * s], g);
+    if (k < length) mix_one(low[k * step], high[k * step], g);
 }
 
 }  // namespace palvek
