@@ -2,9 +2,15 @@
 
 #include "palvek/amplitude_lanes_avx512.hpp"
 #include "palvek/fixed_bits.hpp"
+#include "palvek/interleaved_mix.hpp"
 #include "palvek/pair_mix.hpp"
 #include "palvek/simd_variant.hpp"
 #include "palvek/statevector.hpp"
+
+// The wide-register helpers are always inlined into functions built for their
+// width, so no call passes a wide register; GCC still warns about the calling
+// convention when it instantiates them, at the end of this file.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace palvek {
 namespace {
@@ -20,6 +26,15 @@ template <class L>
                                                  const Mat2& matrix) {
     const Mat2 m = matrix;
     const std::uint64_t half = std::uint64_t{1} << target;
+    if constexpr (!std::is_same_v<L, AmplitudeLanesSse2>) {
+        if (half >= kComplexPerRegister<typename L::V> && !has_nan(m)) {
+            const InterleavedMatrix<typename L::V> g = spread<typename L::V>(m);
+            for (std::uint64_t block = 0; block < size; block += 2 * half) {
+                mix_interleaved(data + block, data + block + half, half, g);
+            }
+            return;
+        }
+    }
     if (half >= L::kWidth) {
         for (std::uint64_t block = 0; block < size; block += 2 * half) {
             mix_contiguous<L>(data + block, data + block + half, half, m);
@@ -41,6 +56,16 @@ template <class L>
     const Mat2 m = matrix;
     const std::uint64_t stride = std::uint64_t{1} << target;
     const FixedBits::Runs runs = lows.runs(size);
+    if constexpr (!std::is_same_v<L, AmplitudeLanesSse2>) {
+        if (runs.step == 1 && runs.run >= kComplexPerRegister<typename L::V> && !has_nan(m)) {
+            const InterleavedMatrix<typename L::V> g = spread<typename L::V>(m);
+            for (std::uint64_t r = 0; r < runs.count; r += runs.run) {
+                Complex* const low = data + lows.run_start(r);
+                mix_interleaved(low, low + stride, runs.run, g);
+            }
+            return;
+        }
+    }
     if (runs.step != 1) {
         for (std::uint64_t r = 0; r < runs.count; r += runs.run) {
             Complex* const low = data + lows.run_start(r);
