@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "palvek/backend.hpp"
@@ -51,8 +52,35 @@ void dm_apply_1q(DensityMatrix& rho, std::uint64_t q, const Mat2& u);
 // its target leaves ρ unchanged.
 void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_t target, const Mat2& u);
 
-// SWAP as three controlled-X passes: (q0 → q1), (q1 → q0), (q0 → q1).
+// SWAP as three controlled-X conjugations: (q0 → q1), (q1 → q0), (q0 → q1).
 void dm_apply_swap(DensityMatrix& rho, std::uint64_t q0, std::uint64_t q1);
+
+// A gate that the kernels can apply band by band: a one-qubit gate U on q0, a
+// controlled gate (U on q1 where q0 is 1), or a SWAP of q0 and q1 (u unused).
+struct DmBandGate {
+    enum class Kind : std::uint8_t { OneQubit, Controlled, Swap };
+    Kind kind;
+    std::uint64_t q0;
+    std::uint64_t q1;
+    Mat2 u;
+};
+
+// The most gates one band walk takes; a longer group is walked in parts.
+inline constexpr std::size_t kMaxBandGates = 32;
+// The bytes of one band, chosen to stay within a core's second-level cache.
+inline constexpr std::uint64_t kBandBytes = std::uint64_t{512} << 10;
+
+// How many distinct qubits the gates of one group may touch on a matrix of
+// this many qubits: the most whose 2^k rows fit in kBandBytes, at least 2.
+std::uint64_t dm_band_qubits(std::uint64_t num_qubits);
+
+// Applies the gates in order, walking the matrix once: the rows that differ
+// only in the gates' qubits form a band, and each band takes every gate before
+// the next band is touched (callers keep a band within the cache by grouping
+// at most dm_band_qubits qubits). Every entry
+// gets exactly the arithmetic of applying the gates one at a time, so the
+// results are the same bits. The single-gate functions above are groups of one.
+void dm_apply_band_group(DensityMatrix& rho, std::span<const DmBandGate> gates);
 
 // The basis permutations π of CCX (flip `target` where both controls are 1 and
 // it is 0, and back) and CSWAP (where `control` is 1, exchange the indices with
