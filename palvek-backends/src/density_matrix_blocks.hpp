@@ -69,8 +69,8 @@ template <Side side, class V>
     if constexpr (side == Side::Right) return right_multiply_adjoint(b, u);
 }
 
-// Indices of block rows or block columns of one gate, listed once per gate on
-// the stack: at most half of the rows of the largest matrix.
+// Indices of block rows or block columns of one gate, listed once per gate:
+// at most half of the rows of the largest matrix.
 constexpr std::size_t kMaxListed = std::size_t{1} << (kDensityMatrixMaxQubits - 1);
 
 struct IndexList {
