@@ -105,6 +105,9 @@ std::vector<SymbolId> collect_symbol_ids(std::span<const SymbolRef> refs);
 std::expected<QubitRange, ParseError> resolve_operand_qasm3(const TExpr& operand, const QubitOffsets& offsets);
 std::expected<std::vector<QubitRange>, ParseError> resolve_operands_qasm3(std::span<const TExpr> operands,
                                                                           const QubitOffsets& offsets);
+// The same into a list the caller keeps, so a program's calls share one.
+std::expected<void, ParseError> resolve_operands_qasm3(std::span<const TExpr> operands, const QubitOffsets& offsets,
+                                                       std::vector<QubitRange>& ranges);
 
 // Operands of a call inside a gate body: the gate's qubit arguments only.
 std::expected<std::uint64_t, ParseError> resolve_body_operand_qasm3(const TExpr& operand, const FormalQubits& formals);
