@@ -34,6 +34,7 @@ public:
     syntax::Expr parse_value_or_measure();          // expression or measure
     syntax::Expr parse_declaration_value();         // expression, measure or array literal
     syntax::IndexOperator parse_index_operator();
+    bool lone_integer_index() const;
     std::vector<syntax::Expr> parse_expression_list(TokenKind close);
     syntax::Expr parse_set();
     syntax::Expr parse_range_after(std::optional<syntax::Expr> start, Position at);
