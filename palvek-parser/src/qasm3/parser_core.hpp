@@ -54,7 +54,7 @@ public:
     // of the current top-level statement only. Lexing more may move them, so
     // a token is copied, not referred to, where more are looked at before it
     // is used.
-    const Token& peek(std::size_t ahead = 0) const {
+    [[gnu::always_inline]] const Token& peek(std::size_t ahead = 0) const {
         if (pos_ + ahead < tokens_.size()) [[likely]] return tokens_[pos_ + ahead];
         return lex_up_to(pos_ + ahead);
     }
