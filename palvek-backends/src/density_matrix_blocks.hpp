@@ -4,7 +4,7 @@
 // U·B and B·U† on them lane by lane, lane groups loaded from consecutive or
 // scattered columns, and the transform of one row pair at listed columns.
 // Only the kernels include this; every function is inlined into the
-// functions they build for each lane width.
+// functions they build for each SIMD variant.
 
 #include <array>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "palvek/amplitude_lanes_avx512.hpp"
 #include "palvek/complex_lanes.hpp"
 #include "palvek/density_matrix_kernels.hpp"
 #include "palvek/fixed_bits.hpp"
@@ -20,7 +21,6 @@ namespace palvek::dm_blocks {
 
 constexpr std::uint64_t bit(std::uint64_t q) { return std::uint64_t{1} << q; }
 
-using Lanes8 = double __attribute__((vector_size(64)));  // only inside functions built for AVX-512F
 
 // Calls visit(i) for every index of the set below dim, in increasing order.
 template <class Visit>
@@ -84,45 +84,33 @@ inline void list_indices(std::uint64_t dim, const FixedBits& set, IndexList& lis
     for_each_index(set, dim, [&](std::uint64_t i) { list.index[list.size++] = static_cast<std::uint32_t>(i); });
 }
 
-// Four or eight consecutive entries as one lane group, split into real and
-// imaginary parts by in-lane unpacks (lanes in the order 0, 2, 1, 3, or 0, 4,
-// 1, 5, ...). The order is the same for every entry of a block and the
-// arithmetic goes lane by lane, so it never shows in the results.
+// Four or eight consecutive entries as one lane group, in the statevector
+// kernels' own loads: split into real and imaginary parts by in-lane unpacks,
+// lanes in the order 0, 2, 1, 3 (or 0, 4, 1, 5, ...). The order is the same
+// for every entry of a block and the arithmetic goes lane by lane, so it
+// never shows in the results.
 template <class V>
-struct RunLanes;
-
+struct RunLanesOf;
 template <>
-struct RunLanes<Lanes4> {
-    [[gnu::always_inline]] static inline CplxV<Lanes4> load(const Complex* p) {
-        Lanes4 x, y;
-        std::memcpy(&x, p, sizeof x);
-        std::memcpy(&y, p + 2, sizeof y);
-        return {__builtin_shufflevector(x, y, 0, 4, 2, 6), __builtin_shufflevector(x, y, 1, 5, 3, 7)};
-    }
-    [[gnu::always_inline]] static inline void store(Complex* p, const CplxV<Lanes4>& v) {
-        const Lanes4 x = __builtin_shufflevector(v.re, v.im, 0, 4, 2, 6);
-        const Lanes4 y = __builtin_shufflevector(v.re, v.im, 1, 5, 3, 7);
-        std::memcpy(static_cast<void*>(p), &x, sizeof x);
-        std::memcpy(static_cast<void*>(p + 2), &y, sizeof y);
-    }
+struct RunLanesOf<Lanes4> {
+    using Type = AmplitudeLanesAvx2;
+};
+template <>
+struct RunLanesOf<Lanes8> {
+    using Type = AmplitudeLanesAvx512;
 };
 
-template <>
-struct RunLanes<Lanes8> {
-    [[gnu::always_inline]] static inline CplxV<Lanes8> load(const Complex* p) {
-        Lanes8 x, y;
-        std::memcpy(&x, p, sizeof x);
-        std::memcpy(&y, p + 4, sizeof y);
-        return {__builtin_shufflevector(x, y, 0, 8, 2, 10, 4, 12, 6, 14),
-                __builtin_shufflevector(x, y, 1, 9, 3, 11, 5, 13, 7, 15)};
-    }
-    [[gnu::always_inline]] static inline void store(Complex* p, const CplxV<Lanes8>& v) {
-        const Lanes8 x = __builtin_shufflevector(v.re, v.im, 0, 8, 2, 10, 4, 12, 6, 14);
-        const Lanes8 y = __builtin_shufflevector(v.re, v.im, 1, 9, 3, 11, 5, 13, 7, 15);
-        std::memcpy(static_cast<void*>(p), &x, sizeof x);
-        std::memcpy(static_cast<void*>(p + 4), &y, sizeof y);
-    }
-};
+template <class V>
+[[gnu::always_inline]] inline CplxV<V> load_run(const Complex* p) {
+    using Lanes = typename RunLanesOf<V>::Type;
+    return Lanes::load(p, p + Lanes::kHalf);
+}
+
+template <class V>
+[[gnu::always_inline]] inline void store_run(Complex* p, const CplxV<V>& v) {
+    using Lanes = typename RunLanesOf<V>::Type;
+    Lanes::store(p, p + Lanes::kHalf, v);
+}
 
 template <class V>
 constexpr bool kHasRunLanes = std::is_same_v<V, Lanes4> || std::is_same_v<V, Lanes8>;
@@ -146,8 +134,8 @@ struct BlockAt {
     [[gnu::always_inline]] inline Block<V> load(const std::uint32_t* c, bool run) const {
         if constexpr (kHasRunLanes<V>) {
             if (run) {
-                return {RunLanes<V>::load(top + c[0]), RunLanes<V>::load(top + (c[0] | m)),
-                        RunLanes<V>::load(bottom + c[0]), RunLanes<V>::load(bottom + (c[0] | m))};
+                return {load_run<V>(top + c[0]), load_run<V>(top + (c[0] | m)),
+                        load_run<V>(bottom + c[0]), load_run<V>(bottom + (c[0] | m))};
             }
         }
         if constexpr (!kRunsOnly<V>) {
@@ -160,10 +148,10 @@ struct BlockAt {
     [[gnu::always_inline]] inline void store(const std::uint32_t* c, bool run, const Block<V>& t) const {
         if constexpr (kHasRunLanes<V>) {
             if (run) {
-                RunLanes<V>::store(top + c[0], t.b00);
-                RunLanes<V>::store(top + (c[0] | m), t.b01);
-                RunLanes<V>::store(bottom + c[0], t.b10);
-                RunLanes<V>::store(bottom + (c[0] | m), t.b11);
+                store_run<V>(top + c[0], t.b00);
+                store_run<V>(top + (c[0] | m), t.b01);
+                store_run<V>(bottom + c[0], t.b10);
+                store_run<V>(bottom + (c[0] | m), t.b11);
                 return;
             }
         }

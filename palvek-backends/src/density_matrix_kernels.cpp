@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bitset>
 #include <cmath>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "density_matrix_blocks.hpp"
 #include "palvek/density_matrix_kernels.hpp"
 #include "palvek/fixed_bits.hpp"
+#include "palvek/simd_variant.hpp"
 
 namespace palvek {
 namespace {
@@ -109,13 +109,15 @@ template <class Wide>
     }
 }
 
-// The walk built for each lane width; plain loops without lambdas, which
+// The walk built for each SIMD variant; plain loops without lambdas, which
 // would not inherit the target.
 [[gnu::target("avx512f")]] void band_walk_avx512(DensityMatrix& rho, std::uint64_t span,
                                                  std::span<const PreparedGate> gates) {
     band_walk<Lanes8>(rho, span, gates);
 }
-[[gnu::target("avx")]] void band_walk_avx(DensityMatrix& rho, std::uint64_t span, std::span<const PreparedGate> gates) {
+// AVX2 without FMA, so that no multiply and add can be fused.
+[[gnu::target("avx2")]] void band_walk_avx2(DensityMatrix& rho, std::uint64_t span,
+                                            std::span<const PreparedGate> gates) {
     band_walk<Lanes4>(rho, span, gates);
 }
 void band_walk_sse2(DensityMatrix& rho, std::uint64_t span, std::span<const PreparedGate> gates) {
@@ -148,38 +150,7 @@ void permute(DensityMatrix& rho, const FixedBits& lows, std::uint64_t flip) {
     }
 }
 
-bool supported(DmLanes lanes) {
-    switch (lanes) {
-    case DmLanes::Sse2: return true;
-    case DmLanes::Avx: return __builtin_cpu_supports("avx");
-    case DmLanes::Avx512: return __builtin_cpu_supports("avx512f");
-    }
-    return false;
-}
-
-constexpr int kNotForced = -1;
-std::atomic<int> forced_lanes{kNotForced};
-
 }  // namespace
-
-std::vector<DmLanes> supported_dm_lanes() {
-    std::vector<DmLanes> out;
-    for (DmLanes lanes : {DmLanes::Sse2, DmLanes::Avx, DmLanes::Avx512}) {
-        if (supported(lanes)) out.push_back(lanes);
-    }
-    return out;
-}
-
-DmLanes active_dm_lanes() {
-    const int forced = forced_lanes.load(std::memory_order_relaxed);
-    if (forced != kNotForced) return static_cast<DmLanes>(forced);
-    static const DmLanes widest = supported_dm_lanes().back();
-    return widest;
-}
-
-void force_dm_lanes(std::optional<DmLanes> lanes) {
-    forced_lanes.store(lanes && supported(*lanes) ? static_cast<int>(*lanes) : kNotForced, std::memory_order_relaxed);
-}
 
 DensityMatrix DensityMatrix::ground_state(std::uint64_t num_qubits) {
     DensityMatrix rho;
@@ -229,10 +200,10 @@ void dm_apply_band_group(DensityMatrix& rho, std::span<const DmBandGate> gates) 
         }
         if (count == 0) continue;
         const std::span<const PreparedGate> ready(prepared.data(), count);
-        switch (active_dm_lanes()) {
-        case DmLanes::Avx512: band_walk_avx512(rho, span, ready); break;
-        case DmLanes::Avx: band_walk_avx(rho, span, ready); break;
-        case DmLanes::Sse2: band_walk_sse2(rho, span, ready); break;
+        switch (active_simd_variant()) {
+        case SimdVariant::Avx512: band_walk_avx512(rho, span, ready); break;
+        case SimdVariant::Avx2: band_walk_avx2(rho, span, ready); break;
+        case SimdVariant::Sse2: band_walk_sse2(rho, span, ready); break;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "palvek/density_matrix_kernels.hpp"
+#include "palvek/simd_variant.hpp"
 #include "palvek/statevector.hpp"
 #include "test_support.hpp"
 
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DensityMatrixPermutationTest,
                          [](const auto& info) { return info.param.name; });
 
 // A group walked band by band against the same gates applied one at a time,
-// compared byte for byte at every lane width: groups that mix high and low
+// compared byte for byte on every SIMD variant: groups that mix high and low
 // qubits, repeat qubits, hold every kind (and gates that change nothing), and
 // run past the longest walk.
 struct BandGroupCase {
@@ -209,17 +210,17 @@ class DensityMatrixBandGroupTest : public ::testing::TestWithParam<BandGroupCase
 
 TEST_P(DensityMatrixBandGroupTest, EqualsTheGatesOneAtATime) {
     const BandGroupCase& c = GetParam();
-    for (DmLanes lanes : supported_dm_lanes()) {
-        force_dm_lanes(lanes);
+    for (SimdVariant variant : supported_simd_variants()) {
+        force_simd_variant(variant);
         DensityMatrix grouped = DensityMatrix::ground_state(c.num_qubits);
         grouped.entries = testing::random_values(grouped.entries.size(), 5);
         DensityMatrix single = grouped;
         dm_apply_band_group(grouped, c.gates);
         for (const DmBandGate& g : c.gates) apply_one_at_a_time(single, g);
         EXPECT_EQ(0, std::memcmp(grouped.entries.data(), single.entries.data(), grouped.entries.size() * sizeof(Complex)))
-            << "lanes " << static_cast<int>(lanes);
+            << simd_variant_name(variant);
     }
-    force_dm_lanes(std::nullopt);
+    force_simd_variant(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
