@@ -1,116 +1,332 @@
-"""Simulation speed against memory bandwidth.
+"""Simulation speed, side by side in one run, against a state-sized memory
+copy and against Qulacs on one thread.
 
-For 16, 20 and 22 qubits, runs a layered circuit of H, RX, RZ and CX gates
-(fixed seed, at least 200 gates) and a circuit of one-qubit gates only on the
-native backend, and prints the time per gate beside the time of one bytearray
-copy of the state's size (16 bytes per amplitude), measured in the same run,
-with their ratio; and, for reference, beside a copy into an existing buffer,
-which measures bandwidth alone (the new bytearray also pays for fresh pages).
-The time per gate leaves out the fixed cost of a run (state
-allocation and result conversion), measured with an empty circuit. Then the
-same for the density-matrix backend at 10 and 12 qubits, against a copy of the
-density matrix's size (16 bytes per entry, 4^n entries), and the noisy
-backend's shots per second at 12 qubits.
+Rows, each the median of REPEATS runs, pv and its peers timed in turn:
 
-Target: a one-qubit gate at 22 qubits within 1.5 state-sized copies.
+- H, X, RZ and CX at 20 and 22 qubits: the time per gate, (circuit - empty
+  circuit) / gates, with the targets cycling over all qubits (CX from each
+  qubit to the next). pv runs with `pv.run(c, shots=0)`; Qulacs builds a
+  `QuantumState` and calls `update_quantum_state`.
+- The fixed cost of one run at 22 qubits: an empty circuit, state allocation
+  and result included.
+- A random 20-qubit circuit of 500 gates sampled with 1000 shots.
+- One gate on the density matrix at 10 and 12 qubits against a copy of the
+  matrix (new and warm) and Qulacs' DensityMatrix; reading a 22-qubit
+  result back into lists in ns per amplitude against Qulacs' get_vector();
+  one gate-method call against one list.append; and the noisy backend's
+  shots per second.
+
+Each row prints pv's time, the peer's, a copy of the state's size (a new
+bytearray, which pays for fresh pages as a new state does) and the ratios;
+then the geometric mean of pv / Qulacs over the gate rows and the random
+circuit. Without Qulacs the peer columns stay empty. Qulacs runs on one
+thread (OMP_NUM_THREADS=1 is set before it is imported); pv starts no thread.
+
+    OMP_NUM_THREADS=1 python benchmarks/bench_backends.py
+
+Bar: that geometric mean at most 0.6, and no row slower than Qulacs; one
+density-matrix gate at 12 qubits within 1.2 warm copies; reading back at most
+50 ns per amplitude; a gate-method call within 3 appends.
 """
 
+import math
+import os
 import random
+import statistics
 import time
+import timeit
 
-import palvantoreth as pv
+os.environ.setdefault("OMP_NUM_THREADS", "1")
 
+import palvantoreth as pv  # noqa: E402
+
+try:
+    import qulacs
+    from qulacs import QuantumCircuit, QuantumState
+except ImportError:  # the peer columns stay empty
+    qulacs = None
+
+REPEATS = int(os.environ.get("BENCH_REPEATS", "5"))
 SEED = 20240611
-REPEATS = 3
+GATE_QUBITS = (20, 22)
+GATE_KINDS = ("h", "x", "rz", "cx")
+CYCLES = {20: 10, 22: 5}  # gates per circuit = cycles × qubits
 
 
-def best_time(action, repeats=REPEATS):
-    best = float("inf")
+def median_time(action, repeats=REPEATS):
+    times = []
     for _ in range(repeats):
         start = time.perf_counter()
         action()
-        best = min(best, time.perf_counter() - start)
-    return best
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
 
 
-def layered_circuit(n, min_gates=200, seed=SEED):
-    """Layers of a random H, RX or RZ on every qubit, then CX on neighbouring pairs."""
-    rng = random.Random(seed)
-    c = pv.Circuit(n)
-    layer = 0
-    while len(c) < min_gates:
-        for q in range(n):
-            kind = rng.choice("hxz")
-            if kind == "h":
-                c.h(q)
-            elif kind == "x":
-                c.rx(rng.uniform(-3.1, 3.1), q)
-            else:
-                c.rz(rng.uniform(-3.1, 3.1), q)
-        for q in range(layer % 2, n - 1, 2):
-            c.cx(q, q + 1)
-        layer += 1
-    return c
+def side_by_side(actions, repeats=REPEATS):
+    """Median times of several actions, run in turn so that each sees the
+    same load on the shared machine."""
+    times = {name: [] for name in actions}
+    for _ in range(repeats):
+        for name, action in actions.items():
+            start = time.perf_counter()
+            action()
+            times[name].append(time.perf_counter() - start)
+    return {name: statistics.median(values) for name, values in times.items()}
 
 
-def one_qubit_circuit(n, gates=200, seed=SEED):
-    rng = random.Random(seed)
-    c = pv.Circuit(n)
-    for k in range(gates):
+def state_copy_time(num_qubits):
+    source = bytearray(16 << num_qubits)
+    return median_time(lambda: bytearray(source))
+
+
+# ------------------------------------------------------------ circuits
+
+def cycling_gates(kind, n, count, rng):
+    """(kind, qubits, angles) with targets cycling over all qubits."""
+    gates = []
+    for k in range(count):
         q = k % n
-        if k % 3 == 0:
-            c.h(q)
-        elif k % 3 == 1:
-            c.rx(rng.uniform(-3.1, 3.1), q)
+        if kind == "cx":
+            gates.append(("cx", (q, (q + 1) % n), ()))
+        elif kind == "rz":
+            gates.append(("rz", (q,), (rng.uniform(-3.1, 3.1),)))
         else:
-            c.rz(rng.uniform(-3.1, 3.1), q)
+            gates.append((kind, (q,), ()))
+    return gates
+
+
+def random_gates(n, count, rng):
+    gates = []
+    for _ in range(count):
+        kind = rng.choice(("h", "x", "rz", "rx", "ry", "cx", "cz"))
+        if kind in ("cx", "cz"):
+            gates.append((kind, tuple(rng.sample(range(n), 2)), ()))
+        elif kind in ("rz", "rx", "ry"):
+            gates.append((kind, (rng.randrange(n),), (rng.uniform(-3.1, 3.1),)))
+        else:
+            gates.append((kind, (rng.randrange(n),), ()))
+    return gates
+
+
+def pv_circuit(n, gates):
+    c = pv.Circuit(n)
+    for kind, qubits, angles in gates:
+        getattr(c, kind)(*angles, *qubits)
     return c
 
 
-def copy_times(num_bytes):
-    """A new bytearray copy of a state-sized buffer (the yardstick, which pays
-    for fresh pages), and a copy into an existing buffer (memory bandwidth
-    alone)."""
-    source, target = bytearray(num_bytes), bytearray(num_bytes)
-
-    def warm_copy():
-        target[:] = source
-
-    return best_time(lambda: bytearray(source), repeats=5), best_time(warm_copy, repeats=5)
-
-
-def time_per_gate(circuit, n, backend, repeats=REPEATS):
-    fixed = best_time(lambda: pv.run(pv.Circuit(n), backend=backend), repeats)
-    total = best_time(lambda: pv.run(circuit, backend=backend), repeats)
-    return (total - fixed) / len(circuit)
-
-
-def gate_rows(label, backend, n, state_bytes, repeats=REPEATS):
-    copy, warm = copy_times(state_bytes)
-    for name, circuit in (("layered", layered_circuit(n)), ("one-qubit", one_qubit_circuit(n))):
-        per_gate = time_per_gate(circuit, n, backend, repeats)
-        print(f"{label:7s}  {n:6d}  {name:13s}  {len(circuit):5d}  {per_gate * 1e3:13.3f}  {copy * 1e3:9.3f}"
-              f"  {per_gate / copy:5.2f}  {warm * 1e3:14.3f}  {per_gate / warm:10.2f}")
+def qulacs_circuit(n, gates):
+    c = QuantumCircuit(n)
+    for kind, qubits, angles in gates:
+        if kind == "h":
+            c.add_H_gate(qubits[0])
+        elif kind == "x":
+            c.add_X_gate(qubits[0])
+        elif kind == "rz":
+            # Qulacs turns the other way: its RZ(θ) is exp(+iθZ/2).
+            c.add_RZ_gate(qubits[0], -angles[0])
+        elif kind == "rx":
+            c.add_RX_gate(qubits[0], -angles[0])
+        elif kind == "ry":
+            c.add_RY_gate(qubits[0], -angles[0])
+        elif kind == "cx":
+            c.add_CNOT_gate(*qubits)
+        elif kind == "cz":
+            c.add_CZ_gate(*qubits)
+        elif kind == "swap":
+            c.add_SWAP_gate(*qubits)
+    return c
 
 
-def statevector_rows():
-    print("backend  qubits  circuit        gates  per gate (ms)  copy (ms)  ratio  warm copy (ms)  warm ratio")
-    for n in (16, 20, 22):
-        gate_rows("native", "native", n, 16 << n)
+def pv_runner(circuit, shots=0):
+    return lambda: pv.run(circuit, shots=shots, seed=SEED)
+
+
+def qulacs_runner(n, circuit, shots=0):
+    def action():
+        state = QuantumState(n)
+        circuit.update_quantum_state(state)
+        if shots:
+            state.sampling(shots, SEED)
+    return action
+
+
+# ------------------------------------------------------------ rows
+
+HEADER = f"{'case':36s} {'pv (ms)':>10s} {'Qulacs (ms)':>12s} {'copy (ms)':>10s} {'pv/Qulacs':>10s} {'pv/copy':>8s}"
+
+
+def print_row(case, pv_ms, peer_ms, copy_ms):
+    peer = f"{peer_ms:12.3f}" if peer_ms is not None else f"{'-':>12s}"
+    ratio = f"{pv_ms / peer_ms:10.2f}" if peer_ms else f"{'-':>10s}"
+    copy = f"{copy_ms:10.3f}" if copy_ms is not None else f"{'-':>10s}"
+    to_copy = f"{pv_ms / copy_ms:8.2f}" if copy_ms else f"{'-':>8s}"
+    print(f"{case:36s} {pv_ms:10.3f} {peer} {copy} {ratio} {to_copy}", flush=True)
+
+
+def gate_rows(ratios):
+    rng = random.Random(SEED)
+    for n in GATE_QUBITS:
+        copy_ms = state_copy_time(n) * 1e3
+        empty = []
+        for kind in GATE_KINDS:
+            gates = cycling_gates(kind, n, CYCLES[n] * n, rng)
+            actions = {"pv": pv_runner(pv_circuit(n, gates)), "pv empty": pv_runner(pv.Circuit(n))}
+            if qulacs:
+                actions["qulacs"] = qulacs_runner(n, qulacs_circuit(n, gates))
+                actions["qulacs empty"] = qulacs_runner(n, QuantumCircuit(n))
+            t = side_by_side(actions)
+            empty.append(t)
+            pv_ms = (t["pv"] - t["pv empty"]) / len(gates) * 1e3
+            peer_ms = (t["qulacs"] - t["qulacs empty"]) / len(gates) * 1e3 if qulacs else None
+            print_row(f"{kind.upper()} per gate, {n} qubits", pv_ms, peer_ms, copy_ms)
+            if peer_ms:
+                ratios.append(pv_ms / peer_ms)
+        if n == 22:
+            pv_ms = statistics.median(t["pv empty"] for t in empty) * 1e3
+            peer_ms = statistics.median(t["qulacs empty"] for t in empty) * 1e3 if qulacs else None
+            print_row("fixed cost of a run, 22 q", pv_ms, peer_ms, copy_ms)
+
+
+def random_circuit_row(ratios, n=20, count=500, shots=1000):
+    gates = random_gates(n, count, random.Random(SEED + 1))
+    actions = {"pv": pv_runner(pv_circuit(n, gates), shots)}
+    if qulacs:
+        actions["qulacs"] = qulacs_runner(n, qulacs_circuit(n, gates), shots)
+    t = side_by_side(actions, repeats=max(3, REPEATS // 2))
+    peer_ms = t["qulacs"] * 1e3 if qulacs else None
+    print_row(f"random {n} q, {count} gates, {shots} shots", t["pv"] * 1e3, peer_ms, state_copy_time(n) * 1e3)
+    if peer_ms:
+        ratios.append(t["pv"] * 1e3 / peer_ms)
+
+
+# ------------------------------------------------- density matrix
+
+DM_KINDS = ("h", "rz", "cx", "swap")
+
+
+def dm_gates(kind, n, count, rng):
+    """Cycling targets as above; SWAP pairs each qubit with the one five up."""
+    if kind == "swap":
+        return [("swap", (k % n, (k + 5) % n), ()) for k in range(count)]
+    return cycling_gates(kind, n, count, rng)
+
+
+def qulacs_dm_runner(n, circuit):
+    def action():
+        circuit.update_quantum_state(qulacs.DensityMatrix(n))
+    return action
 
 
 def density_matrix_rows():
+    """One gate on the density matrix at 10 and 12 qubits, per gate as above,
+    against a copy of the matrix (16 bytes per entry, 4^n entries): a new
+    bytearray (fresh pages, as a new matrix pays) and a copy into an existing
+    one (memory bandwidth alone, the stricter yardstick); Qulacs'
+    DensityMatrix beside it. Bar: one gate at 12 qubits within 1.2 warm
+    copies."""
+    print(f"{'density matrix, per gate':36s} {'pv (ms)':>10s} {'Qulacs (ms)':>12s} {'copy (ms)':>10s}"
+          f" {'warm (ms)':>10s} {'pv/Qulacs':>10s} {'pv/copy':>8s} {'pv/warm':>8s}")
+    rng = random.Random(SEED)
     for n in (10, 12):
-        gate_rows("dm", "density-matrix", n, 16 << (2 * n), repeats=2)
+        source, target = bytearray(16 << (2 * n)), bytearray(16 << (2 * n))
+
+        def warm_copy():
+            target[:] = source
+
+        for kind in DM_KINDS:
+            gates = dm_gates(kind, n, 2 * n, rng)
+            circuit = pv_circuit(n, gates)
+            actions = {"pv": lambda: pv.run(circuit, backend="dm"),
+                       "pv empty": lambda: pv.run(pv.Circuit(n), backend="dm"),
+                       "copy": lambda: bytearray(source), "warm": warm_copy}
+            if qulacs:
+                actions["qulacs"] = qulacs_dm_runner(n, qulacs_circuit(n, gates))
+                actions["qulacs empty"] = qulacs_dm_runner(n, QuantumCircuit(n))
+            t = side_by_side(actions, repeats=3)
+            pv_ms = (t["pv"] - t["pv empty"]) / len(gates) * 1e3
+            copy_ms, warm_ms = t["copy"] * 1e3, t["warm"] * 1e3
+            peer = f"{'-':>12s} {'':10s}"
+            ratio = f"{'-':>10s}"
+            if qulacs:
+                peer_ms = (t["qulacs"] - t["qulacs empty"]) / len(gates) * 1e3
+                peer, ratio = f"{peer_ms:12.3f}", f"{pv_ms / peer_ms:10.2f}"
+            print(f"{f'dm {kind.upper()} per gate, {n} qubits':36s} {pv_ms:10.3f} {peer} {copy_ms:10.3f}"
+                  f" {warm_ms:10.3f} {ratio} {pv_ms / copy_ms:8.2f} {pv_ms / warm_ms:8.2f}", flush=True)
 
 
-def noisy_rows(n=12, shots=200):
-    circuit = layered_circuit(n)
-    elapsed = best_time(lambda: pv.run(circuit, shots=shots, backend="noisy"), repeats=2)
-    print(f"noisy    {n:6d}  layered        {len(circuit):5d}  {shots / elapsed:10.1f} shots/s")
+# ------------------------------------------------- reading back, building
+
+def read_back_rows(n=22):
+    """RunResult.statevector, .probabilities and .top_states() of a 22-qubit
+    result, in ns per amplitude, beside Qulacs' get_vector() of a state of
+    the same size; each list is built timed and dropped untimed. Bar: at most
+    50 ns per amplitude."""
+    c = pv.Circuit(n)
+    for q in range(n):
+        c.h(q)
+    c.rz(0.3, 0)
+    result = pv.run(c)
+    views = {"statevector": lambda: result.statevector, "probabilities": lambda: result.probabilities,
+             "top_states()": lambda: result.top_states()}
+    if qulacs:
+        views["Qulacs get_vector()"] = QuantumState(n).get_vector
+    times = {name: [] for name in views}
+    for _ in range(REPEATS):
+        for name, view in views.items():
+            start = time.perf_counter()
+            kept = view()
+            times[name].append(time.perf_counter() - start)
+            del kept
+    median = {name: statistics.median(values) for name, values in times.items()}
+    peer = median.get("Qulacs get_vector()")
+    print(f"{f'reading back, {n} qubits':36s} {'ms':>10s} {'ns/amp':>10s} {'/get_vector':>12s}")
+    for name, t in median.items():
+        ratio = f"{t / peer:12.2f}" if peer else f"{'-':>12s}"
+        print(f"{name:36s} {t * 1e3:10.1f} {t / (1 << n) * 1e9:10.1f} {ratio}", flush=True)
+
+
+def gate_call_rows(calls=1000, rounds=200):
+    """One gate-method call against one list.append, each timed by timeit as
+    a bare statement, `calls` of them on a fresh circuit (or list), the
+    statements taking turns; medians over `rounds`. Bar: a call within 3
+    appends."""
+    statements = {
+        "list.append(1)": ("items.append(1)", "items = []"),
+        "c.h(0)": ("c.h(0)", "c = pv.Circuit(2)"),
+        "c.rx(0.5, 1)": ("c.rx(0.5, 1)", "c = pv.Circuit(2)"),
+        "c.cx(0, 1)": ("c.cx(0, 1)", "c = pv.Circuit(2)"),
+    }
+    timers = {name: timeit.Timer(stmt, setup, globals={"pv": pv}) for name, (stmt, setup) in statements.items()}
+    times = {name: [] for name in timers}
+    for _ in range(rounds):
+        for name, timer in timers.items():
+            times[name].append(timer.timeit(number=calls) / calls)
+    per_call = {name: statistics.median(values) * 1e9 for name, values in times.items()}
+    append = per_call["list.append(1)"]
+    print(f"{'gate-method call':36s} {'ns':>10s} {'/append':>10s}")
+    for name, ns in per_call.items():
+        print(f"{name:36s} {ns:10.1f} {ns / append:10.2f}", flush=True)
+
+
+def noisy_row(n=12, shots=200):
+    gates = random_gates(n, 100, random.Random(SEED + 2))
+    circuit = pv_circuit(n, gates)
+    elapsed = median_time(lambda: pv.run(circuit, shots=shots, backend="noisy"), repeats=3)
+    print(f"noisy {n} q, {len(gates)} gates: {shots / elapsed:10.1f} shots/s", flush=True)
 
 
 if __name__ == "__main__":
-    statevector_rows()
+    print(f"pv {pv.__file__}; Qulacs {qulacs.__version__ if qulacs else 'not installed'}; "
+          f"median of {REPEATS}; OMP_NUM_THREADS={os.environ['OMP_NUM_THREADS']}")
+    print(HEADER)
+    ratios = []
+    gate_rows(ratios)
+    random_circuit_row(ratios)
     density_matrix_rows()
-    noisy_rows()
+    read_back_rows()
+    gate_call_rows()
+    noisy_row()
+    if ratios:
+        mean = math.exp(sum(math.log(r) for r in ratios) / len(ratios))
+        print(f"geometric mean of pv/Qulacs over {len(ratios)} rows: {mean:.2f} (bar: at most 0.6)")

@@ -97,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"dim_and_keywords", "readonly array[int, #dim = 2]",
                 {K::Readonly, K::Array, K::LBracket, K::Int, K::Comma, K::Dim, K::Equals, K::DecimalInteger,
                  K::RBracket}},
-        LexCase{"integer_then_identifier", "3x", {K::DecimalInteger, K::Identifier}}),
+        LexCase{"integer_then_identifier", "3x", {K::DecimalInteger, K::Identifier}},
+        // Numbers closed by punctuation, where digits alone take a short path.
+        LexCase{"numbers_before_punctuation", "q[12], 0x1F] 0b10) 1.5; 2ns, 3im] 1_0}",
+                {K::Identifier, K::LBracket, K::DecimalInteger, K::RBracket, K::Comma, K::HexInteger, K::RBracket,
+                 K::BinaryInteger, K::RParen, K::FloatLiteral, K::Semicolon, K::TimingLiteral, K::Comma,
+                 K::ImaginaryLiteral, K::RBracket, K::DecimalInteger, K::RBrace},
+                {"q", "[", "12", "]", ",", "0x1F", "]", "0b10", ")", "1.5", ";", "2ns", ",", "3im", "]", "1_0", "}"}}),
     [](const testing::TestParamInfo<LexCase>& info) { return info.param.name; });
 
 class LexErrors : public testing::TestWithParam<std::string> {};

@@ -228,7 +228,17 @@ private:
         return unicode::decode_utf8(src_.substr(at));
     }
 
+    // Most tokens follow another directly or after one blank: the common case
+    // stays inline.
     void skip_trivia() {
+        if (!at_end() && may_start_trivia(peek())) skip_trivia_run();
+    }
+
+    static bool may_start_trivia(char c) {
+        return is_ascii_white_space(c) || c == '/' || static_cast<unsigned char>(c) >= 0x80;
+    }
+
+    void skip_trivia_run() {
         while (!at_end()) {
             const char c = peek();
             // Blanks and line breaks first: they are most of what is skipped.
@@ -269,6 +279,15 @@ private:
         // words, without the general searches below.
         if (const TokenKind kind = lone_punctuation(c); kind != TokenKind::EndOfFile) {
             if (kind != TokenKind::LBrace || !calibration_pending_) return lex_ascii(kind, pos_ + 1);
+        }
+        if (is_decimal_digit(c)) {
+            // Digits closed by punctuation ("q[5]", "(0, 1)") are a plain
+            // integer under every number rule; all else takes those rules.
+            std::size_t end = pos_ + 1;
+            while (end < src_.size() && is_decimal_digit(src_[end])) ++end;
+            if (end < src_.size() && lone_punctuation(src_[end]) != TokenKind::EndOfFile) {
+                return lex_ascii(TokenKind::DecimalInteger, end);
+            }
         }
         if (is_ascii_letter(c) || c == '_') {
             std::size_t end = pos_ + 1;
