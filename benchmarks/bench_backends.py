@@ -14,8 +14,10 @@ Rows, each the median of REPEATS runs, pv and its peers timed in turn:
   and result included.
 - A random 20-qubit circuit of 500 gates sampled with 1000 shots.
 - One gate on the density matrix at 10 and 12 qubits against a copy of the
-  matrix (new and warm) and Qulacs' DensityMatrix; reading a 22-qubit
-  result back into lists in ns per amplitude against Qulacs' get_vector();
+  matrix (new and warm) and Qulacs' DensityMatrix; reading results back
+  into lists in ns per amplitude against Qulacs' get_vector(), for a dense
+  random state, the uniform superposition, a GHZ state and a QFT of a basis
+  state at 22 qubits and a density matrix's result at 12;
   one gate-method call against one list.append; and the noisy backend's
   shots per second.
 
@@ -263,33 +265,68 @@ def density_matrix_rows():
 
 # ------------------------------------------------- reading back, building
 
-def read_back_rows(n=22):
-    """RunResult.statevector, .probabilities and .top_states() of a 22-qubit
-    result, in ns per amplitude, beside Qulacs' get_vector() of a state of
-    the same size; each list is built timed and dropped untimed. Bar: at most
-    50 ns per amplitude."""
-    c = pv.Circuit(n)
-    for q in range(n):
-        c.h(q)
-    c.rz(0.3, 0)
-    result = pv.run(c)
-    views = {"statevector": lambda: result.statevector, "probabilities": lambda: result.probabilities,
-             "top_states()": lambda: result.top_states()}
-    if qulacs:
-        views["Qulacs get_vector()"] = QuantumState(n).get_vector
-    times = {name: [] for name in views}
-    for _ in range(REPEATS):
-        for name, view in views.items():
+def qft_of_basis_state(n, value):
+    """X on the set bits of `value`, then the textbook QFT: H and controlled
+    phases from the top qubit down, then the qubit order reversed."""
+    gates = [("x", (q,), ()) for q in range(n) if value >> q & 1]
+    for j in reversed(range(n)):
+        gates.append(("h", (j,), ()))
+        gates += [("cp", (k, j), (math.pi / (1 << (j - k)),)) for k in reversed(range(j))]
+    gates += [("swap", (q, n - 1 - q), ()) for q in range(n // 2)]
+    return gates
+
+
+def read_back_states():
+    """(label, qubits, gates, backend) of the results read back: a dense
+    random state (every value distinct: nothing to share), the uniform
+    superposition, a GHZ state (two nonzero amplitudes), the QFT of a basis
+    state (equal magnitudes, many phases) and a density matrix's result."""
+    rng = random.Random(SEED + 3)
+    layer = cycling_gates("h", 22, 22, rng)
+    ghz = [("h", (0,), ())] + [("cx", (q, q + 1), ()) for q in range(21)]
+    return [
+        ("dense random, 22 q", 22, layer + random_gates(22, 220, rng), "statevector"),
+        ("uniform (H on all), 22 q", 22, layer, "statevector"),
+        ("GHZ, 22 q", 22, ghz, "statevector"),
+        ("QFT of a basis state, 22 q", 22, qft_of_basis_state(22, 0b1011001110001111000101), "statevector"),
+        ("density matrix, random, 12 q", 12, cycling_gates("h", 12, 12, rng) + random_gates(12, 24, rng), "dm"),
+    ]
+
+
+def read_back_times(builds, length, repeats=REPEATS):
+    """Median time of one call of each builder of a list of `length` items,
+    the builders taking turns; each list is built timed and dropped untimed,
+    small ones in batches of enough items to time."""
+    batch = max(1, (1 << 18) // length)
+    times = {name: [] for name in builds}
+    for _ in range(repeats):
+        for name, build in builds.items():
             start = time.perf_counter()
-            kept = view()
-            times[name].append(time.perf_counter() - start)
+            kept = [build() for _ in range(batch)]
+            times[name].append((time.perf_counter() - start) / batch)
             del kept
-    median = {name: statistics.median(values) for name, values in times.items()}
-    peer = median.get("Qulacs get_vector()")
-    print(f"{f'reading back, {n} qubits':36s} {'ms':>10s} {'ns/amp':>10s} {'/get_vector':>12s}")
-    for name, t in median.items():
-        ratio = f"{t / peer:12.2f}" if peer else f"{'-':>12s}"
-        print(f"{name:36s} {t * 1e3:10.1f} {t / (1 << n) * 1e9:10.1f} {ratio}", flush=True)
+    return {name: statistics.median(values) for name, values in times.items()}
+
+
+def read_back_rows():
+    """RunResult.statevector, .probabilities and .top_states() of each result
+    of read_back_states(), in ns per amplitude, beside Qulacs' get_vector() of
+    a state of the same size. Bar: at most 50 ns per amplitude."""
+    print(f"{'reading back, ns per amplitude':36s} {'statevector':>12s} {'probabilities':>14s} {'top_states()':>13s}"
+          f" {'get_vector()':>13s} {'sv/get_vector':>14s}")
+    for label, n, gates, backend in read_back_states():
+        result = pv.run(pv_circuit(n, gates), backend=backend)
+        length = len(result.probabilities)
+        builds = {"statevector": lambda: result.statevector, "probabilities": lambda: result.probabilities,
+                  "top_states()": result.top_states}
+        if qulacs:
+            builds["get_vector()"] = QuantumState(n).get_vector
+        ns = {name: t / length * 1e9 for name, t in read_back_times(builds, length).items()}
+        peer = f"{'-':>13s} {'-':>14s}"
+        if qulacs:
+            peer = f"{ns['get_vector()']:13.1f} {ns['statevector'] / ns['get_vector()']:14.2f}"
+        print(f"{label:36s} {ns['statevector']:12.1f} {ns['probabilities']:14.1f} {ns['top_states()']:13.1f} {peer}",
+              flush=True)
 
 
 def gate_call_rows(calls=1000, rounds=200):

@@ -2,10 +2,14 @@
 
 import gc
 import math
+import random
+import struct
 
 import pytest
 
 import palvantoreth as pv
+import statevector_reference as ref
+from random_circuits import build, random_ops
 
 H = 0.7071067811865476
 
@@ -72,6 +76,73 @@ def test_read_back_lists_are_tracked_and_hold_floats():
     assert all(type(p) is float for p in probabilities)
     assert statevector == [(0.0, 0.0), (-1.0, 0.0), (0.0, 0.0), (0.0, 0.0)]
     assert probabilities == [0.0, 1.0, 0.0, 0.0]
+
+
+# Equal values may come back as one object; these cases check that every
+# item still carries exactly its own 64-bit pattern, in lists long enough to
+# wrap the read-back's tables and to switch its lookups off and on.
+
+def patterns(values):
+    """64-bit patterns: -0.0 and +0.0 differ, and so do NaN payloads."""
+    return [struct.unpack("<Q", struct.pack("<d", value))[0] for value in values]
+
+
+def flat(pairs):
+    return [part for pair in pairs for part in pair]
+
+
+MINUS_ZERO = 1 << 63
+PAYLOAD_NAN = struct.unpack("<d", struct.pack("<Q", 0x7FF8_0000_0000_BEEF))[0]
+# Five qubits whose state holds +0.0 and -0.0 in both parts, then H on seven
+# more: the 32 amplitudes repeat, zeros of both signs among them.
+SIGNED_ZEROS = random_ops(random.Random(43), 5, 40) + [("h", [q], []) for q in range(5, 12)]
+# A product state of distinct amplitudes on the low qubits (nothing repeats),
+# a run of +0.0 pairs above it, then the low half copied up: 32768 amplitudes.
+DENSE_THEN_ZEROS = ([("u", [q], [0.3 + q, -0.7 * q, 1.1]) for q in range(11)] +
+                    [("h", [q], []) for q in range(11, 14)] + [("z", [12], []), ("cx", [0, 14], [])])
+UNIFORM = [("h", [q], []) for q in range(12)]
+REAL = [("ry", [q], [0.4 + 0.3 * q]) for q in range(12)] + [("cz", [q, q + 1], []) for q in range(11)]
+
+
+@pytest.mark.parametrize("n, ops, present", [
+    (12, SIGNED_ZEROS, {0, MINUS_ZERO}),
+    (15, DENSE_THEN_ZEROS, {0}),
+    (12, UNIFORM, {0}),
+    (12, REAL, {0}),
+], ids=["signed zeros", "dense then zeros", "uniform", "real"])
+def test_read_back_keeps_every_bit_pattern(n, ops, present):
+    result = pv.run(build(n, ops))
+    expected = ref.native_state(n, ops)
+    statevector, probabilities = result.statevector, result.probabilities
+    assert len(statevector) == len(probabilities) == 1 << n
+    assert all(type(pair) is tuple and len(pair) == 2 for pair in statevector)
+    assert all(type(part) is float for part in flat(statevector))
+    assert all(type(p) is float for p in probabilities)
+    assert patterns(flat(statevector)) == patterns(flat(expected))
+    assert patterns(probabilities) == patterns(re * re + im * im for re, im in expected)
+    assert present <= set(patterns(flat(statevector)))
+
+
+def test_read_back_keeps_nan_payloads_apart():
+    # Every amplitude NaN, of two payloads; the probabilities, made from the
+    # same amplitudes apart from the read-back, must agree with the pairs.
+    ops = UNIFORM + [("rx", [2], [PAYLOAD_NAN]), ("rz", [4], [math.nan]), ("x", [6], [])]
+    result = pv.run(build(12, ops))
+    statevector, probabilities = result.statevector, result.probabilities
+    assert len({pattern for pattern in patterns(flat(statevector))}) == 2
+    assert patterns(probabilities) == patterns(re * re + im * im for re, im in statevector)
+
+
+def test_density_matrix_read_back_keeps_every_bit_pattern():
+    c = build(6, [("h", [q], []) for q in range(6)] + [("ry", [2], [0.7]), ("cx", [2, 4], [])])
+    result = pv.run(c, backend="density-matrix")
+    statevector, probabilities = result.statevector, result.probabilities
+    assert all(type(pair) is tuple and len(pair) == 2 and type(pair[0]) is float and type(pair[1]) is float
+               for pair in statevector)
+    assert set(patterns(pair[1] for pair in statevector)) == {0}
+    # The pairs and the probabilities keep their own values, one per index.
+    assert patterns(probabilities) == patterns(re * re + im * im for re, im in statevector)
+    assert len(set(patterns(probabilities))) > 1
 
 
 @pytest.mark.parametrize("c, shots, text", [

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "palvek/py/entry.hpp"
+#include "palvek/py/shared_floats.hpp"
 #include "palvek/shot_sampler.hpp"
 
 namespace palvek::py {
@@ -35,15 +36,19 @@ constexpr std::size_t kReprTopCounts = 3;
 
 Result<Ref> counts(const RunResult& result) { return dict_from_pairs(result.counts); }
 
+// Repeated values share one object each: most states repeat a few values
+// (zeros, equal magnitudes) millions of times.
 Result<Ref> probabilities(const RunResult& result) {
     const double* p = result.probabilities.data();
-    return list_of(result.probabilities.size(), [p](std::size_t i) { return PyFloat_FromDouble(p[i]); });
+    SharedFloats floats;
+    return list_of(result.probabilities.size(), [p, &floats](std::size_t i) { return floats.make(p[i]); });
 }
 
 Result<Ref> statevector(const RunResult& result) {
     const Complex* amplitudes = result.statevector.data();
-    return list_of(result.statevector.size(), [amplitudes](std::size_t i) {
-        return new_float_pair(amplitudes[i].re, amplitudes[i].im);
+    SharedPairs pairs;
+    return list_of(result.statevector.size(), [amplitudes, &pairs](std::size_t i) {
+        return pairs.make(amplitudes[i].re, amplitudes[i].im);
     });
 }
 

@@ -72,11 +72,6 @@ Result<Ref> list_of(std::size_t length, Make&& make) {
     return list;
 }
 
-// The tuple (float(a), float(b)) as a new reference, or null with the
-// interpreter's error set. It is untracked at once, as the cycle collector
-// would untrack it at its first look: a tuple of floats is in no cycle.
-PyObject* new_float_pair(double a, double b);
-
 // A dict from (key, value) pairs, inserted in the range's own order; the form
 // for maps kept as a list of pairs.
 template <class Range>
