@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "palvek/qasm3/parser.hpp"
 #include "palvek/qasm3_frontend.hpp"
 
 namespace palvek {
@@ -94,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {op(GateKind::H, {0}, {}, "h"), op(GateKind::CX, {0, 1}, {}, "cx")}},
         CircuitCase{"predefined_u", program("qubit[1] q;\nU(pi/2, 0, pi) q[0];"), 1,
                     {op(GateKind::U, {0}, {kHalfPi, 0.0, kPi}, "U")}},
-        CircuitCase{"longest_flat_sum", u_of_flat_sum(qasm3::kMaxExpressionHeight), 1,
-                    {op(GateKind::U, {0}, {double(qasm3::kMaxExpressionHeight), 0.0, 0.0}, "U")}},
+        CircuitCase{"long_flat_sum", u_of_flat_sum(100000), 1, {op(GateKind::U, {0}, {100000.0, 0.0, 0.0}, "U")}},
         CircuitCase{"u2_gains_half_pi", program("qubit q;\nu2(0, pi) q;"), 1,
                     {op(GateKind::U, {0}, {kHalfPi, 0.0, kPi}, "u2")}},
         CircuitCase{"cu_four_params", program("qubit[2] q;\ncu(1, 2, 3, 4) q[0], q[1];"), 2,
@@ -189,8 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Fails,
     testing::Values(
         FailureCase{"syntax", program("qubit[2] q;\nh q[0] q;"),
-                    "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},
-        FailureCase{"flat_sum_past_height_bound", u_of_flat_sum(qasm3::kMaxExpressionHeight + 1),
                     "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},
         FailureCase{"syntax_wins_over_semantics", program("undeclared q;\nh q[0]"),
                     "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},

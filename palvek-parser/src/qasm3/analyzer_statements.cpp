@@ -93,6 +93,12 @@ void Analyzer::unsupported(std::string construct, Position position) {
     out_.unsupported.push_back({std::move(construct), at(position)});
 }
 
+bool Analyzer::out_of_stack(Position position) {
+    if (stack_.has_room()) return false;
+    out_.syntax_errors.push_back({"nesting too deep for the thread's stack", at(position)});
+    return true;
+}
+
 SymbolRef Analyzer::declare(const syntax::Name& name, Type type) {
     SymbolRef ref = declare_silently(name.text, std::move(type));
     if (!ref) {
@@ -141,7 +147,7 @@ void Analyzer::bind_standard_gates() {
 
 void Analyzer::analyse_text(std::string_view text, const std::string& file, std::vector<Stmt>* sink) {
     const std::string outer_file = std::exchange(file_, file);
-    Parser parser(text, lex(text));
+    Parser parser(text, lex(text), stack_);
     while (const auto s = parser.next()) statement(*s, sink);
     for (const auto& e : parser.take_errors()) out_.syntax_errors.push_back({e.message, at(e.position)});
     file_ = outer_file;
@@ -159,6 +165,7 @@ void Analyzer::scoped(const std::vector<syntax::Stmt>& list) {
 
 void Analyzer::statement(const syntax::Stmt& s, std::vector<Stmt>* sink) {
     const Position position = s.position;
+    if (out_of_stack(position)) return;
     auto emit = [sink](OtherStatementKind kind) {
         if (sink) sink->push_back(other(kind));
     };

@@ -12,12 +12,15 @@
 #include "palvek/qasm3/lexer.hpp"
 #include "palvek/qasm3/parser.hpp"
 #include "palvek/qasm3/syntax_tree.hpp"
+#include "palvek/stack_budget.hpp"
 
 namespace palvek::qasm3::detail {
 
 class Parser {
 public:
-    Parser(std::string_view source, LexResult lexed);
+    // `stack` bounds the nesting by the calling thread's stack; it must
+    // outlive the parser.
+    Parser(std::string_view source, LexResult lexed, const StackBudget& stack);
     syntax::Program run();
 
     // Statement by statement, for passes that need not hold the whole tree:
@@ -60,7 +63,8 @@ public:
     void error_here(std::string message);
 
     // Limits nesting: while alive it counts one level; `ok` is false (and an
-    // error recorded) once the limit is passed.
+    // error recorded) once the limit is passed or the thread's stack is
+    // nearly used up.
     class DepthGuard {
     public:
         explicit DepthGuard(Parser& parser);
@@ -76,6 +80,7 @@ public:
 
 private:
     std::string_view source_;
+    const StackBudget& stack_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     int depth_ = 0;

@@ -4,7 +4,10 @@
 
 namespace palvek::qasm3 {
 
-syntax::Program parse(std::string_view source) { return detail::Parser(source, lex(source)).run(); }
+syntax::Program parse(std::string_view source) {
+    const StackBudget stack;
+    return detail::Parser(source, lex(source), stack).run();
+}
 
 namespace detail {
 
@@ -49,12 +52,18 @@ bool is_assignment_operator(TokenKind kind) { return assignment_operator(kind).h
 
 // ---- infrastructure -------------------------------------------------------
 
-Parser::Parser(std::string_view source, LexResult lexed) : source_(source), tokens_(std::move(lexed.tokens)) {
+Parser::Parser(std::string_view source, LexResult lexed, const StackBudget& stack)
+    : source_(source), stack_(stack), tokens_(std::move(lexed.tokens)) {
     for (auto& e : lexed.errors) program_.errors.push_back({std::move(e.message), e.position});
 }
 
 Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser), ok_(++parser.depth_ <= kMaxNestingDepth) {
-    if (!ok_) parser_.error_here("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+    if (!ok_) {
+        parser_.error_here("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+    } else if (!parser_.stack_.has_room()) {
+        ok_ = false;
+        parser_.error_here("nesting too deep for the thread's stack");
+    }
 }
 
 const Token& Parser::advance() {

@@ -87,7 +87,7 @@ std::expected<void, ParseError> apply_top_level_call(const GateCall& call, const
     const std::string& name = state.symbols[*call.name].name;
     auto ranges = resolve_operands_qasm3(call.qubits, offsets);
     if (!ranges) return std::unexpected(std::move(ranges.error()));
-    auto params = eval_params_qasm3_top(params_of(call), state.symbols);
+    auto params = eval_params_qasm3(params_of(call), state.symbols, {}, state.work);
     if (!params) return std::unexpected(std::move(params.error()));
     auto count = broadcast_count(name, *ranges);
     if (!count) return std::unexpected(std::move(count.error()));
