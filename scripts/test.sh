@@ -1,46 +1,107 @@
 #!/usr/bin/env bash
-# Installs what the tests need, then builds and runs every C++ test (ctest)
-# and every Python test (pytest, against the installed module).
+# Installs what the tests need, builds the module once (one abi3 file, with
+# the C++ tests beside it), runs every C++ test (ctest), then the Python tests
+# against the installed module under every CPython 3.8 or newer on this
+# machine: pyenv's versions and /usr/bin/python3.*.
+#
+# Everything Python goes into venvs inside the project: .venv (made from
+# $PYTHON, default python3) and one venv per further interpreter under
+# .venv/matrix/. Debian packages are installed only when missing, and a second
+# run installs and compiles nothing that is already there.
+# Exits non-zero when any step fails; it runs every step it can first.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$repo"
-python="${PYTHON:-python3}"
 build="$repo/build/test"
-# Debian's own Python refuses pip installs into it unless told otherwise.
-export PIP_BREAK_SYSTEM_PACKAGES=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PIP_ROOT_USER_ACTION=ignore
+mkdir -p "$build"
+# Two runs in one worktree would share the build and the venvs.
+exec 9>"$build/.lock"
+flock -n 9 || { say "waiting for the other test run in this worktree"; flock 9; }
 
-# System packages: GoogleTest, a C++ compiler and the Python headers, each
-# only if missing.
-missing=()
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-command -v g++ >/dev/null || missing+=(g++)
-python_include="$("$python" -c 'import sysconfig; print(sysconfig.get_paths()["include"])')"
-[ -f "$python_include/Python.h" ] || missing+=(python3-dev)
-if [ "${#missing[@]}" -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+passed=()
+failed=()
+# step NAME COMMAND...: runs one test step and notes how it ended.
+step() {
+  local name="$1"
+  shift
+  say "$name"
+  if "$@"; then passed+=("$name"); else failed+=("$name"); fi
+}
 
-# Python packages: the test runner, and a CMake new enough for the
-# stable-ABI module (Debian's is older) with Ninja.
-"$python" -m pip install -q pytest "cmake>=3.26" ninja
-scripts_dir="$("$python" -c 'import sysconfig; print(sysconfig.get_paths()["scripts"])')"
-export PATH="$scripts_dir:$PATH"
+# Every CPython 3.8 or newer that this machine has, once each: its version
+# and the real file of the interpreter, oldest first.
+find_interpreters() {
+  local candidate file
+  local -A seen=()
+  for candidate in "${PYENV_ROOT:-$HOME/.pyenv}"/versions/*/bin/python3 /usr/bin/python3.*; do
+    [ -x "$candidate" ] || continue
+    case "$candidate" in /usr/bin/*) [[ ${candidate##*/} =~ ^python3\.[0-9]+$ ]] || continue ;; esac
+    "$candidate" -c 'import sys; sys.exit(not (sys.implementation.name == "cpython" and sys.version_info >= (3, 8)))' \
+      2>/dev/null || continue
+    file="$(interpreter_file "$candidate")"
+    [ -z "${seen[$file]:-}" ] || continue
+    seen[$file]=1
+    printf '%s %s\n' "$("$file" -c 'import platform; print(platform.python_version())')" "$file"
+  done | sort -V
+}
 
-cmake -S "$repo" -B "$build" -G Ninja -DPALVEK_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=Release \
-  -DPython_EXECUTABLE="$(command -v "$python")"
-cmake --build "$build" -j "${PALVEK_JOBS:-4}"
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "${PALVEK_JOBS:-4}"
+# A venv with pytest and the module for one interpreter; prints its python.
+# The project's .venv serves the interpreter it was made from.
+test_venv_for() {
+  local file="$1" dir
+  if [ "$file" = "$(cat "$venv/.palvek-base")" ]; then
+    dir="$venv"
+  else
+    dir="$venv/matrix/$(printf '%s' "${file#/}" | tr -c 'A-Za-z0-9.' '_')"
+    # Debian keeps each interpreter's venv support in a package of its own.
+    if [[ $file == /usr/bin/* ]] && ! "$file" -c 'import ensurepip' 2>/dev/null; then
+      ensure_debian_packages "${file##*/}-venv" >&2 || return 1
+    fi
+    make_venv "$dir" "$file" >&2 || return 1
+  fi
+  ensure_python_packages "$dir/bin/python" pytest=pytest >&2 || return 1
+  install_wheel "$dir/bin/python" "$wheel" >&2 || return 1
+  printf '%s\n' "$dir/bin/python"
+}
 
-"$python" -m pip install -q "$repo"
+# Runs from an empty directory so that nothing in the source tree or its
+# build output can shadow the installed module. pytest fails on any failure
+# and also when it collects no test (exit 5).
+python_tests() {
+  local python="$1" workdir status=0
+  workdir="$(mktemp -d)"
+  (cd "$workdir" && "$python" -c 'import palvantoreth, sys; print("testing", palvantoreth.__file__, "under", sys.version.split()[0])' &&
+    "$python" -m pytest -q -rs -p no:cacheprovider "$repo/tests") || status=$?
+  rm -rf "$workdir"
+  return "$status"
+}
 
-# Run from an empty directory so that nothing in the source tree or its build
-# output can shadow the installed module. pytest exits non-zero, so this
-# script fails, on any failure and also when it collects no test (exit 5).
-workdir="$(mktemp -d)"
-trap 'rm -rf "$workdir"' EXIT
-cd "$workdir"
-"$python" -c 'import palvantoreth; print("testing", palvantoreth.__file__)'
-"$python" -m pytest -q -p no:cacheprovider "$repo/tests"
+ensure_build_packages
+ensure_debian_packages libgtest-dev
+ensure_project_venv
+
+say "building the module and the C++ tests in $build"
+wheel="$(build_wheel "$build" --config-settings=cmake.define.PALVEK_BUILD_TESTS=ON)"
+
+step "C++ tests" ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+
+mapfile -t interpreters < <(find_interpreters)
+ran=()
+for line in "${interpreters[@]}"; do
+  read -r version interpreter <<<"$line"
+  name="Python tests under CPython $version ($interpreter)"
+  if python="$(test_venv_for "$interpreter")"; then
+    step "$name" python_tests "$python"
+  else
+    failed+=("$name: could not make its venv")
+  fi
+  ran+=("$version ($interpreter)")
+done
+[ "${#ran[@]}" -gt 0 ] || failed+=("Python tests: no CPython 3.8 or newer found")
+
+say "the Python tests ran under:"
+printf '    CPython %s\n' "${ran[@]}"
+for name in "${passed[@]}"; do say "passed: $name"; done
+for name in "${failed[@]}"; do say "FAILED: $name"; done
+echo "steps: ${#passed[@]} passed, ${#failed[@]} failed"
+[ "${#failed[@]}" -eq 0 ]

@@ -1,7 +1,9 @@
 """The Circuit class: construction, the 32 gate methods, the reports on a
 circuit, and what a failed call leaves behind."""
 
+import inspect
 import math
+import sys
 
 import pytest
 
@@ -57,8 +59,17 @@ def gate_arguments(angles, qubits, first_qubit=0):
 
 
 class TestClass:
-    def test_text_signature_and_docstring(self):
+    @pytest.mark.skipif(
+        sys.version_info < (3, 10),
+        reason="CPython 3.8 and 3.9 drop the signature line from the docstring of a class made by "
+        "PyType_FromSpec (bpo-41689, fixed in 3.10), so a class of the stable ABI has no "
+        "__text_signature__ there",
+    )
+    def test_text_signature(self):
         assert pv.Circuit.__text_signature__ == "(num_qubits)"
+        assert str(inspect.signature(pv.Circuit)) == "(num_qubits)"
+
+    def test_docstring(self):
         doc = pv.Circuit.__doc__
         assert doc.startswith(CLASS_TEXT)
         assert "import palvantoreth as palvek" in doc

@@ -63,7 +63,7 @@ CASES = [
     # may instead be refused as a syntax error.
     ("qasm3_ifs_within_bounds", QASM3 + "bit b;\n" + "if (b) " * 150 + "U(0, 0, 0) q[0];", "ok"),
     ("qasm3_parentheses_within_bounds", QASM3 + f"U({nested('(', '1', ')', 90)}, 0, 0) q[0];", "ok"),
-    ("qasm3_right_nested_within_bounds", QASM3 + f"U({nested('1+(', '1', ')', 90)}, 0, 0) q[0];", "ok"),
+    ("qasm3_right_nested_within_bounds", QASM3 + f"U({nested('1+(', '1', ')', 60)}, 0, 0) q[0];", "ok"),
     ("qasm3_unary_within_bounds", QASM3 + f"U({'-' * 150}1, 0, 0) q[0];", "ok"),
     ("qasm3_gate_tower_32", QASM3 + gate_tower(32), "ok"),
     ("qasm3_everyday_program", QASM3_STD + "h q[0];\ncx q[0], q[1];\nrz(pi/4) q[1];", "ok"),

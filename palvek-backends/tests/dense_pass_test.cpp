@@ -53,7 +53,7 @@ TEST_P(DensePass2Test, AppliesTheMatrixWithTheFirstOperandMostSignificant) {
 INSTANTIATE_TEST_SUITE_P(Cases, DensePass2Test,
                          ::testing::Values(OperandPair{0, 1}, OperandPair{1, 0}, OperandPair{0, 2}, OperandPair{2, 1}),
                          [](const auto& info) {
-                             return "f" + std::to_string(info.param.f) + "_g" + std::to_string(info.param.g);
+                             return std::string("f").append(std::to_string(info.param.f)).append("_g").append(std::to_string(info.param.g));
                          });
 
 TEST(DensePassTest, CxAfterXOnTheControlSetsIndexThree) {

@@ -48,7 +48,7 @@ TEST_P(MatrixBackendFrame, SimulatesACircuitAtTheLimit) {
     ASSERT_TRUE(out.has_value());
     ASSERT_EQ(out->statevector.size(), std::size_t{1} << n);
     EXPECT_EQ(out->statevector[std::size_t{1} << (n - 1)], (Complex{1.0, 0.0}));
-    EXPECT_EQ(out->counts, (Counts{{"1" + std::string(n - 1, '0'), 2}}));
+    EXPECT_EQ(out->counts, (Counts{{std::string("1").append(n - 1, '0'), 2}}));
 }
 
 TEST_P(MatrixBackendFrame, ZeroQubitsCountEveryShotUnderZero) {

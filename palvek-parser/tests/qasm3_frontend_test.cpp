@@ -259,7 +259,7 @@ TEST(Failures, StandardGatesUnboundWithoutTheOption) {
 std::string gate_chain(int length) {
     std::string source = "OPENQASM 3.0;\n";
     for (int i = length; i >= 1; --i) {
-        const std::string callee = i == length ? "U(0, 0, 0)" : "g" + std::to_string(i + 1);
+        const std::string callee = i == length ? "U(0, 0, 0)" : std::string("g").append(std::to_string(i + 1));
         source += "gate g" + std::to_string(i) + " a { " + callee + " a; }\n";
     }
     return source + "qubit q;\ng1 q;";
@@ -287,7 +287,7 @@ std::expected<Circuit, ParseError> lower(const std::string& source, const qasm3:
 std::string doubling_chain(int levels, const std::string& base_body) {
     std::string source = "OPENQASM 3.0;\ngate d0 a { " + base_body + " }\n";
     for (int i = 1; i <= levels; ++i) {
-        const std::string prev = "d" + std::to_string(i - 1);
+        const std::string prev = std::string("d").append(std::to_string(i - 1));
         source += "gate d" + std::to_string(i) + " a { " + prev + " a; " + prev + " a; }\n";
     }
     return source + "qubit q;\nd" + std::to_string(levels) + " q;";
@@ -330,6 +330,70 @@ TEST(Limits, LabelBytesCountEveryDecimalWidth) {
     EXPECT_TRUE(lower(source, {.max_label_bytes = 496}));
     EXPECT_FALSE(lower(source, {.max_label_bytes = 495}));
 }
+
+// ---- statement by statement ------------------------------------------------------
+
+struct StreamCase {
+    std::string name;
+    std::string body;
+    qasm3::LoweringLimits limits;
+    std::string error;  // empty when the program lowers
+};
+
+std::ostream& operator<<(std::ostream& os, const StreamCase& c) { return os << c.name; }
+
+class LoweredAsAnalysed : public testing::TestWithParam<StreamCase> {};
+
+// Each statement is lowered as soon as it is analysed, and a call past the
+// operation limit ends the lowering there; the result, and which error wins,
+// must still be those of lowering the whole analysed program.
+TEST_P(LoweredAsAnalysed, GivesWhatLoweringTheWholeProgramGives) {
+    const StreamCase& c = GetParam();
+    const std::string source = program(c.body);
+    const auto whole = lower(source, c.limits);
+    const auto streamed = qasm3::analyse_and_lower(source, {}, c.limits);
+    ASSERT_EQ(streamed.has_value(), whole.has_value());
+    if (!c.error.empty()) {
+        ASSERT_FALSE(streamed);
+        EXPECT_EQ(streamed.error().display(), c.error);
+        EXPECT_EQ(whole.error().display(), c.error);
+        return;
+    }
+    ASSERT_TRUE(streamed) << streamed.error().display();
+    EXPECT_EQ(streamed->operations(), whole->operations());
+    EXPECT_EQ(labels(*streamed), labels(*whole));
+}
+
+const std::string kDeclaration = "qubit[1] q;\ngate rz(a, b) x { }\n";
+const std::string kThreeCalls = kDeclaration + "U(0, 0, 0) q[0];\nU(0, 0, 0) q[0];\nU(0, 0, 0) q[0];\n";
+const std::string kPastTheLimit = "syntax error: gate inlining exceeds 2 operations";
+
+INSTANTIATE_TEST_SUITE_P(
+    Qasm3, LoweredAsAnalysed,
+    testing::Values(
+        StreamCase{"within_the_limit", kThreeCalls, {.max_operations = 3}, ""},
+        StreamCase{"past_the_limit", kThreeCalls, {.max_operations = 2}, kPastTheLimit},
+        StreamCase{"validation_error", kThreeCalls + "rz(1, 2) q[0];\n", {},
+                   "syntax error: WrongParamCount { operation_index: 3, expected: 1, found: 2 }"},
+        StreamCase{"later_syntax_error_wins", kThreeCalls + "U(0, 0 q;\n", {.max_operations = 2},
+                   "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},
+        StreamCase{"later_semantic_errors_win", kThreeCalls + "nothing q;\nqubit q;\n", {.max_operations = 2},
+                   "syntax error: 2 semantic error(s) in OpenQASM 3 source"},
+        StreamCase{"later_unsupported_construct_wins", kThreeCalls + "box { U(0, 0, 0) q[0]; }\n",
+                   {.max_operations = 2}, "syntax error: unsupported OpenQASM 3 construct: box block"},
+        StreamCase{"later_qubit_table_limit_wins", kThreeCalls + "qubit[4] r;\n",
+                   {.max_operations = 2, .max_qubits = 4}, "syntax error: qubit declarations exceed 4 qubits"},
+        StreamCase{"earlier_call_error_wins", kDeclaration + "U(0, 0, 0) q[3];\n" + kThreeCalls.substr(kDeclaration.size()),
+                   {.max_operations = 2}, "undeclared qubit register: q[3]"},
+        StreamCase{"later_call_error_loses", kThreeCalls + "U(0, 0, 0) q[3];\n", {.max_operations = 2},
+                   kPastTheLimit},
+        StreamCase{"later_validation_error_loses", kThreeCalls + "rz(1, 2) q[0];\n", {.max_operations = 2},
+                   kPastTheLimit},
+        StreamCase{"registers_and_gates_in_order",
+                   "qubit[2] a;\ngate g(t) x, y { U(t, 0, 0) x; U(0, t, 0) y; }\ng(1) a[0], a[1];\nqubit b;\n"
+                   "g(2) a[1], b;\nU(0, 0, 0) a;\n",
+                   {}, ""}),
+    [](const testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace palvek

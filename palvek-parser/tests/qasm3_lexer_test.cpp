@@ -107,3 +107,40 @@ TEST(Qasm3Lexer, PositionsCountLinesAndCodePoints) {
 
 }  // namespace
 }  // namespace palvek::qasm3
+
+namespace palvek::qasm3 {
+namespace {
+
+// Tokens made on demand, a few at a time, must be the tokens of one whole
+// lexing, errors included, and the state carried between steps (an
+// annotation only where a statement starts, the text after include or cal)
+// must survive the steps.
+class TokensOnDemand : public testing::TestWithParam<std::string> {};
+
+TEST_P(TokensOnDemand, MatchLexingTheWholeText) {
+    const std::string& source = GetParam();
+    const LexResult whole = lex(source);
+    TokenSource tokens(source);
+    std::vector<Token> made;
+    while (made.empty() || made.back().kind != K::EndOfFile) tokens.lex_more(made);
+    ASSERT_EQ(made.size(), whole.tokens.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i].kind, whole.tokens[i].kind) << i;
+        EXPECT_EQ(made[i].text(source), whole.tokens[i].text(source)) << i;
+        EXPECT_EQ(made[i].position, whole.tokens[i].position) << i;
+    }
+    const std::vector<LexError> errors = tokens.take_errors();
+    ASSERT_EQ(errors.size(), whole.errors.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].message, whole.errors[i].message);
+    // At the end every further step gives EndOfFile again.
+    tokens.lex_more(made);
+    EXPECT_EQ(made.back().kind, K::EndOfFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qasm3, TokensOnDemand,
+                         testing::Values("OPENQASM 3.0;\ninclude \"stdgates.inc\";\nqubit[2] q;\nh q[0];",
+                                         "@bind x\nctrl @ x q[0], q[1];", "defcal x $0 { raw { text } }\nx $0;",
+                                         "x ? y; /* unterminated", "", "π = 1.5e3ns;\n  #pragma keep"));
+
+}  // namespace
+}  // namespace palvek::qasm3

@@ -25,13 +25,65 @@ constexpr std::string_view kStandardGates = "stdgates.inc";
 
 bool is_include_line(std::string_view line) { return strip_leading_white_space(line).starts_with(kInclude); }
 
-// Whether an include line names "stdgates.inc", in either kind of quotes.
-bool includes_standard_gates(std::string_view include_line) {
-    std::string_view rest = strip_leading_white_space(strip_leading_white_space(include_line).substr(kInclude.size()));
+// Whether a statement is an include of "stdgates.inc", in either kind of
+// quotes.
+bool is_standard_gates_include(std::string_view statement) {
+    if (!statement.starts_with(kInclude)) return false;
+    std::string_view rest = strip_leading_white_space(statement.substr(kInclude.size()));
     if (rest.empty() || (rest.front() != '"' && rest.front() != '\'')) return false;
     const char quote = rest.front();
     rest.remove_prefix(1);
     return rest.starts_with(kStandardGates) && rest.substr(kStandardGates.size()).starts_with(quote);
+}
+
+constexpr std::size_t kLineEnds = std::string_view::npos;
+
+// Where the code of a line continues after White_Space and block comments;
+// kLineEnds at a "//" comment, a block comment left open, or the line's end.
+std::size_t next_code(std::string_view line, std::size_t at) {
+    while (true) {
+        at = line.size() - strip_leading_white_space(line.substr(at)).size();
+        if (at == line.size() || line.substr(at).starts_with("//")) return kLineEnds;
+        if (!line.substr(at).starts_with("/*")) return at;
+        const std::size_t close = line.find("*/", at + 2);
+        if (close == std::string_view::npos) return kLineEnds;
+        at = close + 2;
+    }
+}
+
+// Just past the ";" that ends the statement starting at `at`, passing over
+// quoted names and block comments; kLineEnds when the line ends first.
+std::size_t statement_end(std::string_view line, std::size_t at) {
+    while (at < line.size()) {
+        const char c = line[at];
+        if (c == ';') return at + 1;
+        if (c == '"' || c == '\'') {
+            const std::size_t close = line.find(c, at + 1);
+            if (close == std::string_view::npos) return kLineEnds;
+            at = close + 1;
+        } else if (line.substr(at).starts_with("//")) {
+            return kLineEnds;
+        } else if (line.substr(at).starts_with("/*")) {
+            const std::size_t close = line.find("*/", at + 2);
+            if (close == std::string_view::npos) return kLineEnds;
+            at = close + 2;
+        } else {
+            ++at;
+        }
+    }
+    return kLineEnds;
+}
+
+// Whether any include statement on a removed line names "stdgates.inc"; a
+// line may hold several statements, as in include "qelib1.inc"; include
+// "stdgates.inc";
+bool includes_standard_gates(std::string_view include_line) {
+    for (std::size_t at = next_code(include_line, 0); at != kLineEnds;) {
+        if (is_standard_gates_include(include_line.substr(at))) return true;
+        const std::size_t end = statement_end(include_line, at);
+        at = end == kLineEnds ? kLineEnds : next_code(include_line, end);
+    }
+    return false;
 }
 
 }  // namespace

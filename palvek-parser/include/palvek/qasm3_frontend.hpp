@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,11 +70,14 @@ using qasm2::kMaxInlineDepth;
 // "OPENQASM 3;" reads as "OPENQASM 3.0;": a version of bare digits gains
 // ".0", whitespace around it dropped. Any other text is returned unchanged.
 std::string fix_version(std::string_view source);
+// The same, or nothing when the text stays as it is, so that a long text is
+// not copied for nothing.
+std::optional<std::string> fixed_version(std::string_view source);
 
 // A top-level qubit declaration: its first circuit qubit and its size. The
-// name views the symbol table.
+// name is a copy: the symbol table still grows while statements are lowered.
 struct QubitRegister {
-    std::string_view name;
+    std::string name;
     std::uint64_t first = 0;
     std::uint64_t size = 0;
 };
@@ -160,6 +164,12 @@ std::expected<void, ParseError> apply_gate_qasm3(std::string_view name, std::spa
 // Everything after the analysis: its error reports, the qubit table, the
 // gate table, the top-level calls and the final validation.
 std::expected<Circuit, ParseError> lower_program(const AnalysedProgram& program, const LoweringLimits& limits = {});
+
+// Analysis and lowering in one pass, statement by statement: a statement's
+// tree is dropped once lowered, and a program that passes a limit stops
+// growing its circuit there. The result is that of lower_program(analyze()).
+std::expected<Circuit, ParseError> analyse_and_lower(std::string_view text, const AnalyseOptions& options,
+                                                     const LoweringLimits& limits = {});
 
 }  // namespace qasm3
 }  // namespace palvek

@@ -14,7 +14,7 @@ constexpr std::string_view kSourceTag = "openqasm2";
 
 std::unexpected<ParseError> syntax(std::string detail) { return std::unexpected(ParseError::syntax(std::move(detail))); }
 
-std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+std::string quoted(std::string_view name) { return std::string("'").append(name).append("'"); }
 
 std::expected<RegisterTable, ParseError> collect_registers(const Program& program, std::uint64_t& total) {
     RegisterTable registers;

@@ -21,7 +21,9 @@ std::string quoted(std::string_view name);
 
 class Analyzer {
 public:
-    Analyzer(AnalysedProgram& out, const AnalyseOptions& options);
+    // With a consumer, top-level statements go to it one by one instead of
+    // being collected.
+    Analyzer(AnalysedProgram& out, const AnalyseOptions& options, StatementConsumer* consumer = nullptr);
 
     // Parses and analyses one text statement by statement, so the syntax tree
     // of only one top-level statement is alive at a time; analysed statements
@@ -50,6 +52,12 @@ private:
     int include_depth_ = 0;
     int included_files_ = 0;
     std::size_t included_bytes_ = 0;
+    StatementConsumer* consumer_ = nullptr;
+    std::vector<Stmt>* top_level_ = nullptr;  // the list top-level statements are collected in
+    bool syntax_error_seen_ = false;          // by any parser so far, before its errors are reported
+
+    // Hands the statements collected at the top level to the consumer.
+    void pass_on(std::vector<Stmt>& collected);
 
     // ---- reporting and names (analyzer_statements.cpp) ----
     SourceLocation at(Position position) const { return {file_, position.line, position.column}; }

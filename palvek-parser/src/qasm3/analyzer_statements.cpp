@@ -19,6 +19,13 @@ AnalysedProgram analyze(std::string_view source, const AnalyseOptions& options) 
     return out;
 }
 
+AnalysedProgram analyze_each(std::string_view source, const AnalyseOptions& options, StatementConsumer& consumer) {
+    AnalysedProgram out;
+    std::vector<Stmt> collected;  // one top-level statement at a time, or an include's worth
+    detail::Analyzer(out, options, &consumer).analyse_text(source, "no file", &collected);
+    return out;
+}
+
 namespace detail {
 
 namespace {
@@ -76,7 +83,8 @@ namespace {
 
 }  // namespace
 
-Analyzer::Analyzer(AnalysedProgram& out, const AnalyseOptions& options) : out_(out), options_(options) {
+Analyzer::Analyzer(AnalysedProgram& out, const AnalyseOptions& options, StatementConsumer* consumer)
+    : out_(out), options_(options), consumer_(consumer) {
     scopes_.emplace_back();
     bind_predefined();
     if (options.bind_standard_gates) bind_standard_gates();
@@ -147,10 +155,22 @@ void Analyzer::bind_standard_gates() {
 
 void Analyzer::analyse_text(std::string_view text, const std::string& file, std::vector<Stmt>* sink) {
     const std::string outer_file = std::exchange(file_, file);
-    Parser parser(text, lex(text), stack_);
-    while (const auto s = parser.next()) statement(*s, sink);
+    if (top_level_ == nullptr) top_level_ = sink;
+    Parser parser(text);
+    while (const auto s = parser.next()) {
+        statement(*s, sink);
+        syntax_error_seen_ = syntax_error_seen_ || parser.has_errors();
+        if (consumer_ != nullptr && sink == top_level_) pass_on(*sink);
+    }
     for (const auto& e : parser.take_errors()) out_.syntax_errors.push_back({e.message, at(e.position)});
     file_ = outer_file;
+}
+
+void Analyzer::pass_on(std::vector<Stmt>& collected) {
+    const bool clean = !syntax_error_seen_ && out_.syntax_errors.empty() && out_.unsupported.empty() &&
+                       out_.semantic_errors.empty();
+    for (Stmt& s : collected) consumer_->consume(std::move(s), out_, clean);
+    collected.clear();
 }
 
 void Analyzer::statements(const std::vector<syntax::Stmt>& list, std::vector<Stmt>* sink) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <utility>
@@ -111,15 +112,20 @@ bool is_hex_digit(char c) {
     return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+}  // namespace
+
+namespace detail {
+
 class Lexer {
 public:
-    explicit Lexer(std::string_view source) : src_(source) {}
-
-    LexResult run() {
+    explicit Lexer(std::string_view source) : src_(source) {
         if (src_.size() >= std::numeric_limits<std::uint32_t>::max()) {
             out_.errors.push_back({"source text too large", {}});
             src_ = {};
         }
+    }
+
+    LexResult run() {
         // Every token but the last spans at least one byte, so this bound is
         // never outgrown; gate-heavy text has more tokens than one per two
         // bytes, and regrowing copied them all. Untouched pages cost nothing.
@@ -133,11 +139,28 @@ public:
         return std::move(out_);
     }
 
+    // Appends the tokens of the next step to `tokens`, at least one (a
+    // calibration block gives three); at the end of the text EndOfFile, again
+    // at every call.
+    void lex_some(std::vector<Token>& tokens) {
+        std::swap(out_.tokens, tokens);
+        const std::size_t before = out_.tokens.size();
+        while (out_.tokens.size() == before) {
+            skip_trivia();
+            if (at_end()) emit(TokenKind::EndOfFile, pos_, pos_, position_);
+            else lex_one();
+        }
+        std::swap(out_.tokens, tokens);
+    }
+
+    std::vector<LexError>& errors() { return out_.errors; }
+
 private:
     std::string_view src_;
     std::size_t pos_ = 0;
     Position position_;
     LexResult out_;
+    TokenKind last_kind_ = TokenKind::Semicolon;  // of the token emitted last; a text begins as after a ';'
     bool expect_version_ = false;      // after OPENQASM
     bool expect_string_ = false;       // after include and defcalgrammar
     bool calibration_pending_ = false; // after cal and defcal, until the block's brace
@@ -164,11 +187,10 @@ private:
     void emit(TokenKind kind, std::size_t begin, std::size_t end, Position at) {
         out_.tokens.push_back(
             {kind, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin), at});
+        last_kind_ = kind;
     }
 
-    TokenKind previous_kind() const {
-        return out_.tokens.empty() ? TokenKind::Semicolon : out_.tokens.back().kind;
-    }
+    TokenKind previous_kind() const { return last_kind_; }
 
     std::optional<unicode::Decoded> decode_at(std::size_t at) const {
         return unicode::decode_utf8(src_.substr(at));
@@ -481,7 +503,7 @@ private:
     }
 };
 
-}  // namespace
+}  // namespace detail
 
 std::string_view describe(TokenKind kind) {
     for (const auto& keyword : kKeywords) {
@@ -513,6 +535,17 @@ std::string_view describe(TokenKind kind) {
     }
 }
 
-LexResult lex(std::string_view source) { return Lexer(source).run(); }
+LexResult lex(std::string_view source) { return detail::Lexer(source).run(); }
+
+TokenSource::TokenSource(std::string_view source) : lexer_(std::make_unique<detail::Lexer>(source)) {}
+TokenSource::~TokenSource() = default;
+TokenSource::TokenSource(TokenSource&&) noexcept = default;
+TokenSource& TokenSource::operator=(TokenSource&&) noexcept = default;
+
+void TokenSource::lex_more(std::vector<Token>& tokens) { lexer_->lex_some(tokens); }
+
+bool TokenSource::has_errors() const { return !lexer_->errors().empty(); }
+
+std::vector<LexError> TokenSource::take_errors() { return std::move(lexer_->errors()); }
 
 }  // namespace palvek::qasm3

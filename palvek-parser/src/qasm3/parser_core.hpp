@@ -18,14 +18,15 @@ namespace palvek::qasm3::detail {
 
 class Parser {
 public:
-    // `stack` bounds the nesting by the calling thread's stack; it must
-    // outlive the parser.
-    Parser(std::string_view source, LexResult lexed, const StackBudget& stack);
+    // Nesting is bounded by depth and by the calling thread's stack.
+    explicit Parser(std::string_view source);
     syntax::Program run();
 
     // Statement by statement, for passes that need not hold the whole tree:
-    // the next top-level statement, or nothing at the end; then the errors.
+    // the next top-level statement, or nothing at the end; then the errors,
+    // lexical ones first.
     std::optional<syntax::Stmt> next();
+    bool has_errors() const { return !program_.errors.empty() || lexer_.has_errors(); }
     std::vector<syntax::SyntaxError> take_errors();
 
     // ---- expressions (parser_expressions.cpp) ----
@@ -50,8 +51,13 @@ public:
     syntax::Body parse_body();
 
     // ---- token access ----
+    // Tokens are lexed as they are first looked at, and the list holds those
+    // of the current top-level statement only. Lexing more may move them, so
+    // a token is copied, not referred to, where more are looked at before it
+    // is used.
     const Token& peek(std::size_t ahead = 0) const {
-        return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
+        if (pos_ + ahead < tokens_.size()) [[likely]] return tokens_[pos_ + ahead];
+        return lex_up_to(pos_ + ahead);
     }
     bool check(TokenKind kind) const { return peek().kind == kind; }
     bool accept(TokenKind kind);
@@ -80,13 +86,17 @@ public:
 
 private:
     std::string_view source_;
-    const StackBudget& stack_;
-    std::vector<Token> tokens_;
-    std::size_t pos_ = 0;
+    mutable std::vector<Token> tokens_;
+    mutable TokenSource lexer_;
+    std::size_t pos_ = 0;         // within tokens_
+    std::size_t tokens_used_ = 0;  // before tokens_, by statements already parsed
+    const StackBudget stack_;
     int depth_ = 0;
     bool statement_failed_ = false;  // one error per statement; the rest is recovery noise
     syntax::Program program_;
 
+    const Token& lex_up_to(std::size_t at) const;
+    void drop_used_tokens();
     void synchronize(std::size_t statement_start);
     void skip_balanced_until_statement_end();
 

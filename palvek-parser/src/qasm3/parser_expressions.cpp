@@ -111,7 +111,7 @@ Expr Parser::parse_binary_rest(Expr left, int min_precedence) {
 }
 
 Expr Parser::parse_unary() {
-    const Token& token = peek();
+    const Token token = peek();
     UnaryOp op;
     switch (token.kind) {
         case TokenKind::Minus: op = UnaryOp::Minus; break;
@@ -136,7 +136,7 @@ Expr Parser::parse_postfix(Expr primary) {
 
 Expr Parser::parse_primary() {
     DepthGuard guard(*this);
-    const Token& token = peek();
+    const Token token = peek();
     const Position at = token.position;
     if (!guard.ok()) return Expr{Literal{LiteralKind::DecimalInt, "0"}, at};
     if (const auto literal = literal_kind(token.kind)) {

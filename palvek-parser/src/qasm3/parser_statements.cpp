@@ -1,13 +1,12 @@
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "parser_core.hpp"
 
 namespace palvek::qasm3 {
 
-syntax::Program parse(std::string_view source) {
-    const StackBudget stack;
-    return detail::Parser(source, lex(source), stack).run();
-}
+syntax::Program parse(std::string_view source) { return detail::Parser(source).run(); }
 
 namespace detail {
 
@@ -52,10 +51,7 @@ bool is_assignment_operator(TokenKind kind) { return assignment_operator(kind).h
 
 // ---- infrastructure -------------------------------------------------------
 
-Parser::Parser(std::string_view source, LexResult lexed, const StackBudget& stack)
-    : source_(source), stack_(stack), tokens_(std::move(lexed.tokens)) {
-    for (auto& e : lexed.errors) program_.errors.push_back({std::move(e.message), e.position});
-}
+Parser::Parser(std::string_view source) : source_(source), lexer_(source) {}
 
 Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser), ok_(++parser.depth_ <= kMaxNestingDepth) {
     if (!ok_) {
@@ -67,8 +63,8 @@ Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser), ok_(++parser.d
 }
 
 const Token& Parser::advance() {
-    const Token& token = tokens_[pos_];
-    if (pos_ + 1 < tokens_.size()) ++pos_;
+    const Token& token = peek();
+    if (token.kind != TokenKind::EndOfFile) ++pos_;
     return token;
 }
 
@@ -85,7 +81,7 @@ bool Parser::expect(TokenKind kind) {
 }
 
 Name Parser::expect_name() {
-    const Token& token = peek();
+    const Token token = peek();
     if (token.kind != TokenKind::Identifier) {
         error_here("expected an identifier, found " + std::string(describe(token.kind)));
         return Name{"", token.position};
@@ -122,8 +118,22 @@ void Parser::synchronize(std::size_t statement_start) {
     if (pos_ == statement_start && !check(TokenKind::EndOfFile)) advance();
 }
 
+const Token& Parser::lex_up_to(std::size_t at) const {
+    while (at >= tokens_.size() && (tokens_.empty() || tokens_.back().kind != TokenKind::EndOfFile)) {
+        lexer_.lex_more(tokens_);
+    }
+    return tokens_[std::min(at, tokens_.size() - 1)];
+}
+
+void Parser::drop_used_tokens() {
+    tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    tokens_used_ += pos_;
+    pos_ = 0;
+}
+
 std::optional<Stmt> Parser::next() {
-    if (pos_ == 0 && check(TokenKind::OpenQasm)) {
+    drop_used_tokens();
+    if (tokens_used_ == 0 && check(TokenKind::OpenQasm)) {
         const Position at = advance().position;
         Version version;
         if (check(TokenKind::VersionSpecifier)) version.number = text(advance());
@@ -139,10 +149,17 @@ std::optional<Stmt> Parser::next() {
 
 Program Parser::run() {
     while (auto statement = next()) program_.statements.push_back(std::move(*statement));
+    program_.errors = take_errors();
     return std::move(program_);
 }
 
-std::vector<SyntaxError> Parser::take_errors() { return std::move(program_.errors); }
+std::vector<SyntaxError> Parser::take_errors() {
+    std::vector<SyntaxError> errors;
+    for (auto& e : lexer_.take_errors()) errors.push_back({std::move(e.message), e.position});
+    std::ranges::move(program_.errors, std::back_inserter(errors));
+    program_.errors.clear();
+    return errors;
+}
 
 std::vector<Stmt> Parser::parse_scope() {
     DepthGuard guard(*this);
@@ -195,7 +212,7 @@ Stmt Parser::parse_statement() {
 // ---- statement forms ------------------------------------------------------
 
 Stmt Parser::parse_keyword_statement() {
-    const Token& token = peek();
+    const Token token = peek();
     const Position at = token.position;
     switch (token.kind) {
         case TokenKind::Include: {

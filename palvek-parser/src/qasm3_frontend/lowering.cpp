@@ -49,23 +49,6 @@ std::expected<void, ParseError> check_analysis(const AnalysedProgram& program) {
     return {};
 }
 
-// ---- gate table ---------------------------------------------------------------
-
-GateTable collect_gates(const AnalysedProgram& program) {
-    GateTable gates;
-    for (const Stmt& statement : program.statements) {
-        const auto* definition = std::get_if<GateDefinition>(&statement.statement);
-        if (definition == nullptr || !definition->name) continue;
-        GateDef gate{
-            .qubits = collect_symbol_ids(definition->qubits),
-            .params = definition->params ? collect_symbol_ids(*definition->params) : std::vector<SymbolId>{},
-            .body = &definition->body,
-        };
-        gates.insert_or_assign(program.symbols[*definition->name].name, std::move(gate));
-    }
-    return gates;
-}
-
 // ---- top-level calls ----------------------------------------------------------
 
 // A whole register stands for all its qubits and the call repeats once per
@@ -103,22 +86,96 @@ std::expected<void, ParseError> apply_top_level_call(const GateCall& call, const
 
 }  // namespace
 
-std::expected<Circuit, ParseError> lower_program(const AnalysedProgram& program, const LoweringLimits& limits) {
-    if (auto clean = check_analysis(program); !clean) return std::unexpected(clean.error());
-    Circuit circuit;
-    auto offsets = detail::allocate_qubits(program, limits, circuit);
-    if (!offsets) return std::unexpected(std::move(offsets.error()));
-    const GateTable gates = collect_gates(program);
-    LoweringState state{circuit, gates, program.symbols, limits};
-    for (const Stmt& statement : program.statements) {
-        const auto* call = std::get_if<GateCall>(&statement.statement);
-        if (call == nullptr || !call->name) continue;
-        if (auto applied = apply_top_level_call(*call, *offsets, state); !applied) {
-            return std::unexpected(std::move(applied.error()));
-        }
+namespace detail {
+
+bool ProgramLowering::still_clean(bool clean) {
+    if (!clean && !analysis_failed_) {
+        // The analysis fails the program whatever follows: nothing here is kept.
+        analysis_failed_ = true;
+        drop_circuit();
     }
-    if (auto valid = circuit.validate(); !valid) return syntax_error(valid.error().text());
-    return circuit;
+    return !analysis_failed_;
+}
+
+void ProgramLowering::consume(Stmt&& statement, const AnalysedProgram& program, bool clean) {
+    if (auto* definition = std::get_if<GateDefinition>(&statement.statement)) {
+        if (still_clean(clean)) define(std::move(*definition), program);
+        return;
+    }
+    lower(statement, program, clean);
+}
+
+void ProgramLowering::lower(const Stmt& statement, const AnalysedProgram& program, bool clean) {
+    if (!still_clean(clean)) return;
+    if (const auto* definition = std::get_if<GateDefinition>(&statement.statement)) {
+        define(GateDefinition(*definition), program);
+    } else if (const auto* declaration = std::get_if<QuantumDeclaration>(&statement.statement)) {
+        declare(*declaration, program);
+    } else if (const auto* gate_call = std::get_if<GateCall>(&statement.statement)) {
+        call(*gate_call, program);
+    }
+}
+
+// A later definition under the same name replaces the earlier one.
+void ProgramLowering::define(GateDefinition&& definition, const AnalysedProgram& program) {
+    if (!definition.name) return;
+    const GateDefinition& kept = definitions_.emplace_back(std::move(definition));
+    GateDef gate{
+        .qubits = collect_symbol_ids(kept.qubits),
+        .params = kept.params ? collect_symbol_ids(*kept.params) : std::vector<SymbolId>{},
+        .body = &kept.body,
+    };
+    gates_.insert_or_assign(program.symbols[*kept.name].name, std::move(gate));
+}
+
+void ProgramLowering::declare(const QuantumDeclaration& declaration, const AnalysedProgram& program) {
+    if (qubit_error_) return;
+    const auto qubits = qubit_declaration(declaration, program.symbols);
+    if (!qubits) return;
+    if (auto fits = table_size_.add(*qubits, limits_); !fits) {
+        qubit_error_ = std::move(fits.error());
+        drop_circuit();
+        return;
+    }
+    if (lowering_calls()) allocate_register(*qubits, offsets_, circuit_);
+}
+
+void ProgramLowering::call(const GateCall& call, const AnalysedProgram& program) {
+    if (!call.name || !lowering_calls()) return;
+    if (!state_) state_.emplace(LoweringState{circuit_, gates_, program.symbols, limits_});
+    if (auto applied = apply_top_level_call(call, offsets_, *state_); !applied) {
+        call_error_ = std::move(applied.error());
+        drop_circuit();
+    }
+}
+
+std::expected<Circuit, ParseError> ProgramLowering::finish(const AnalysedProgram& program) {
+    if (auto clean = check_analysis(program); !clean) return std::unexpected(clean.error());
+    if (qubit_error_) return std::unexpected(std::move(*qubit_error_));
+    if (call_error_) return std::unexpected(std::move(*call_error_));
+    if (auto valid = circuit_.validate(); !valid) return syntax_error(valid.error().text());
+    return std::move(circuit_);
+}
+
+}  // namespace detail
+
+std::expected<Circuit, ParseError> lower_program(const AnalysedProgram& program, const LoweringLimits& limits) {
+    detail::ProgramLowering lowering(limits);
+    const bool clean = check_analysis(program).has_value();
+    for (const Stmt& statement : program.statements) lowering.lower(statement, program, clean);
+    return lowering.finish(program);
+}
+
+std::expected<Circuit, ParseError> analyse_and_lower(std::string_view text, const AnalyseOptions& options,
+                                                     const LoweringLimits& limits) {
+    detail::ProgramLowering lowering(limits);
+    // Nearly every gate call ends in its own ';', so the operation list is
+    // made that long at once (within the limit) instead of being regrown,
+    // which would for a while hold it twice.
+    const auto semicolons = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), ';'));
+    lowering.reserve_operations(std::min(semicolons, limits.max_operations));
+    const AnalysedProgram program = analyze_each(text, options, lowering);
+    return lowering.finish(program);
 }
 
 }  // namespace palvek::qasm3

@@ -3,6 +3,8 @@
 // Helpers shared by the files that lower an analysed OpenQASM 3 program.
 // Private to the library.
 
+#include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@ inline std::unexpected<ParseError> syntax_error(std::string detail) {
     return std::unexpected(ParseError::syntax(std::move(detail)));
 }
 
-inline std::string quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+inline std::string quoted(std::string_view name) { return std::string("'").append(name).append("'"); }
 
 // A modified gate is not the plain gate; applying it as one would silently
 // build a different circuit.
@@ -26,9 +28,61 @@ inline std::span<const TExpr> params_of(const GateCall& call) {
     return *call.params;
 }
 
-// The qubit table of the top-level declarations, labelled "name[i]", after
-// checking that it fits the limits.
-std::expected<QubitOffsets, ParseError> allocate_qubits(const AnalysedProgram& program, const LoweringLimits& limits,
-                                                        Circuit& circuit);
+// A top-level declaration of qubits: its symbol, name and size.
+struct QubitDeclaration {
+    SymbolId id;
+    std::string_view name;  // valid while the declaration is being lowered
+    std::uint64_t size;
+};
+
+// The declaration's qubits, or nothing for a declaration of another type or
+// an unresolved name.
+std::optional<QubitDeclaration> qubit_declaration(const QuantumDeclaration& declaration, const SymbolTable& symbols);
+
+// What the qubit table holds so far, so that a declaration that would pass
+// the limits is refused before any of its qubits are allocated.
+struct QubitTableSize {
+    std::uint64_t qubits = 0;
+    std::uint64_t label_bytes = 0;
+    std::expected<void, ParseError> add(const QubitDeclaration& declaration, const LoweringLimits& limits);
+};
+
+// Appends the register's qubits, labelled "name[i]", and records its offset.
+void allocate_register(const QubitDeclaration& declaration, QubitOffsets& offsets, Circuit& circuit);
+
+// Lowers a program one top-level statement at a time, as the analysis hands
+// them over. The errors keep the order of a lowering after the analysis:
+// analysis errors first, then the qubit table's limits, then the first call
+// that fails, then validation. A call that fails ends the lowering, and the
+// circuit is dropped at once; later declarations are still measured against
+// the limits, since their error would win.
+class ProgramLowering final : public StatementConsumer {
+public:
+    explicit ProgramLowering(const LoweringLimits& limits) : limits_(limits) {}
+    void consume(Stmt&& statement, const AnalysedProgram& program, bool clean) override;
+    // Lowers a statement the caller keeps; definitions are copied.
+    void lower(const Stmt& statement, const AnalysedProgram& program, bool clean);
+    std::expected<Circuit, ParseError> finish(const AnalysedProgram& program);
+    void reserve_operations(std::uint64_t count) { circuit_.operations().reserve(count); }
+
+private:
+    LoweringLimits limits_;
+    Circuit circuit_;
+    QubitOffsets offsets_;
+    QubitTableSize table_size_;
+    std::deque<GateDefinition> definitions_;  // the bodies the gate table points into
+    GateTable gates_;
+    std::optional<LoweringState> state_;  // made with the first call: it refers to the program's symbols
+    std::optional<ParseError> qubit_error_;
+    std::optional<ParseError> call_error_;
+    bool analysis_failed_ = false;
+
+    bool still_clean(bool clean);
+    void define(GateDefinition&& definition, const AnalysedProgram& program);
+    void declare(const QuantumDeclaration& declaration, const AnalysedProgram& program);
+    void call(const GateCall& call, const AnalysedProgram& program);
+    bool lowering_calls() const { return !analysis_failed_ && !qubit_error_ && !call_error_; }
+    void drop_circuit() { circuit_ = Circuit{}; }
+};
 
 }  // namespace palvek::qasm3::detail

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,18 +35,23 @@ std::string_view bare_digits(std::string_view version) {
 
 }  // namespace
 
-std::string fix_version(std::string_view source) {
+std::optional<std::string> fixed_version(std::string_view source) {
     const std::size_t header = leading_white_space(source);
-    if (!source.substr(header).starts_with(kHeader)) return std::string(source);
+    if (!source.substr(header).starts_with(kHeader)) return std::nullopt;
     const std::size_t rest = header + kHeader.size();
     const std::size_t semicolon = source.find(';', rest);
-    if (semicolon == std::string_view::npos) return std::string(source);
+    if (semicolon == std::string_view::npos) return std::nullopt;
     const std::string_view digits = bare_digits(source.substr(rest, semicolon - rest));
-    if (digits.empty()) return std::string(source);
+    if (digits.empty()) return std::nullopt;
     std::string fixed;
     fixed.reserve(source.size() + 2);
     fixed.append(source.substr(0, rest)).append(digits).append(".0").append(source.substr(semicolon));
     return fixed;
+}
+
+std::string fix_version(std::string_view source) {
+    auto fixed = fixed_version(source);
+    return fixed ? std::move(*fixed) : std::string(source);
 }
 
 }  // namespace palvek::qasm3

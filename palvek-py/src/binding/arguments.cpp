@@ -32,7 +32,8 @@ Result<std::string> to_text(PyObject* object) {
 }
 
 Error not_convertible(PyObject* object, std::string_view target) {
-    return type_error("'" + type_qualname(object) + "' object cannot be converted to '" + std::string(target) + "'");
+    return type_error(
+        std::string("'").append(type_qualname(object)).append("' object cannot be converted to '").append(target).append("'"));
 }
 
 }  // namespace palvek::py

@@ -171,4 +171,19 @@ struct AnalyseOptions {
 // result.
 AnalysedProgram analyze(std::string_view source, const AnalyseOptions& options = {});
 
+// Takes each top-level statement the moment it is analysed, so a reader can
+// act on a program statement by statement instead of holding all of it.
+class StatementConsumer {
+public:
+    virtual ~StatementConsumer() = default;
+    // `program` holds the symbols bound and the errors reported so far (its
+    // statement list stays empty); `clean` is false once the text so far has
+    // any error, syntax errors included, that will fail the program.
+    virtual void consume(Stmt&& statement, const AnalysedProgram& program, bool clean) = 0;
+};
+
+// As analyze, but every top-level statement goes to `consumer` in source
+// order and none is kept in the result.
+AnalysedProgram analyze_each(std::string_view source, const AnalyseOptions& options, StatementConsumer& consumer);
+
 }  // namespace palvek::qasm3

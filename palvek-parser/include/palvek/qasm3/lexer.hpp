@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,5 +61,29 @@ struct LexResult {
 // Splits OpenQASM 3 text into tokens. Whitespace and comments are dropped;
 // text that forms no token is reported and skipped, so lexing always ends.
 LexResult lex(std::string_view source);
+
+namespace detail {
+class Lexer;
+}
+
+// The tokens of `lex`, made one at a time as they are asked for, so a reader
+// of a long text holds only the tokens it has not used yet.
+class TokenSource {
+public:
+    explicit TokenSource(std::string_view source);
+    ~TokenSource();
+    TokenSource(TokenSource&&) noexcept;
+    TokenSource& operator=(TokenSource&&) noexcept;
+
+    // Appends the next token or few to `tokens`; once the text is used up,
+    // EndOfFile at every call.
+    void lex_more(std::vector<Token>& tokens);
+    bool has_errors() const;
+    // The errors of the text lexed so far, in text order.
+    std::vector<LexError> take_errors();
+
+private:
+    std::unique_ptr<detail::Lexer> lexer_;
+};
 
 }  // namespace palvek::qasm3
