@@ -16,6 +16,7 @@ mkdir -p "$out/corpus" "$out/artifacts"
 sources=(
   "$root/palvek-core/src/unicode.cpp"
   "$root"/palvek-parser/src/qasm3/*.cpp
+  "$root/palvek-parser/src/stack_budget.cpp" "$root/palvek-parser/src/text_file.cpp"
   "$root/palvek-parser/fuzz/qasm3_fuzz.cpp"
 )
 

@@ -313,6 +313,44 @@ TEST(Limits, BroadcastCountsOperations) {
     EXPECT_EQ(refused.error().display(), "syntax error: gate inlining exceeds 4 operations");
 }
 
+// Work that expansions repeat without adding operations is counted in
+// binding steps: each of these bodies, expanded eight times, passes the
+// bound of 500 only through the work named, while a plain call stays far
+// below it.
+struct WorkCase {
+    std::string name;
+    std::string base_body;
+};
+
+std::ostream& operator<<(std::ostream& os, const WorkCase& c) { return os << c.name; }
+
+std::string repeated_text(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+class BindingSteps : public testing::TestWithParam<WorkCase> {};
+
+TEST_P(BindingSteps, BoundTheWorkOfEveryExpansion) {
+    const auto refused = lower(doubling_chain(3, GetParam().base_body), {.max_binding_steps = 500});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().display(), "syntax error: gate inlining exceeds 500 binding steps");
+    EXPECT_TRUE(lower(doubling_chain(3, GetParam().base_body), {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, BindingSteps,
+    testing::Values(WorkCase{"long_parameter", "U(1" + repeated_text("+1", 99) + ", 0, 0) a;"},
+                    WorkCase{"casts", "U(" + repeated_text("float(", 60) + "1" + repeated_text(")", 60) + ", 0, 0) a;"},
+                    WorkCase{"long_float_literal", "U(1e300, 0, 0) a;"},
+                    WorkCase{"statements_that_are_not_calls", repeated_text("barrier a; ", 100)}),
+    [](const testing::TestParamInfo<WorkCase>& info) { return info.param.name; });
+
+TEST(Limits, PlainCallsStayWithinFewBindingSteps) {
+    EXPECT_TRUE(lower(doubling_chain(3, "U(1, 0, 0) a;"), {.max_binding_steps = 150}));
+}
+
 TEST(Limits, QubitTableIsRefusedBeforeAllocation) {
     const std::string source = program("qubit[6] q;\nqubit[5] r;");
     EXPECT_TRUE(lower(source, {.max_qubits = 11}));
