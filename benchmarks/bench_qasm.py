@@ -8,6 +8,8 @@ Three programs, each generated with a fixed seed:
   with an angle (a literal, or pi/k for some); about 14 MB.
 - "random-qasm3": qiskit.qasm3.dumps of a 100,000-gate random circuit on 20
   qubits. Without Qiskit the same text is written here in dumps' form.
+- "qft100-qasm3": the same QFT in OpenQASM 3 (pi/2^k with 128-bit integer
+  divisors), read by validate_qasm alone.
 
 For each, prints the median over several runs of validate_qasm in gates per
 second and, measured side by side in the same run when Qiskit can be
@@ -98,6 +100,16 @@ def random_qasm2(gates=1_000_000, n=8, seed=SEED):
     return "\n".join(lines) + "\n"
 
 
+def qft_qasm3(n=100):
+    """The same QFT in OpenQASM 3, where pi/2^k stays an integer divisor."""
+    lines = ["OPENQASM 3.0;", 'include "stdgates.inc";', f"qubit[{n}] q;"]
+    for i in range(n):
+        lines.append(f"h q[{i}];")
+        for j in range(i + 1, n):
+            lines.append(f"cp(pi/{2 ** (j - i)}) q[{j}], q[{i}];")
+    return "\n".join(lines) + "\n"
+
+
 def random_qasm3(gates=100_000, n=20, seed=SEED):
     """qiskit.qasm3.dumps of a random circuit (or the same text without Qiskit)."""
     rng = random.Random(seed)
@@ -144,6 +156,9 @@ PROGRAMS = {
     "qft100": (qft_qasm2, qiskit_qasm2, 21, 5),
     "random-qasm2": (random_qasm2, qiskit_qasm2, 7, 3),
     "random-qasm3": (random_qasm3, qiskit_qasm3, 7, 3),
+    # Qiskit's OpenQASM 3 importer refuses pi/2 as a gate angle, so this one
+    # has no comparison.
+    "qft100-qasm3": (qft_qasm3, None, 21, 0),
 }
 
 
@@ -207,7 +222,7 @@ def report(name, runs_scale):
     pv_seconds = median_seconds(lambda: pv.validate_qasm(source), max(1, pv_runs * runs_scale // 100))
     print(f"{name}: {gates:,} gates, {size / 1e6:.2f} MB of source")
     print(f"  validate_qasm      {gates / pv_seconds / 1e6:8.3f} M gates/s  ({pv_seconds * 1e3:9.2f} ms)")
-    if qiskit is not None:
+    if qiskit is not None and reader is not None:
         qiskit_gates = reader(source).size()
         qiskit_seconds = median_seconds(lambda: reader(source), max(1, qiskit_runs * runs_scale // 100))
         print(
@@ -215,6 +230,8 @@ def report(name, runs_scale):
             f"  ({qiskit_seconds * 1e3:9.2f} ms; {qiskit_gates:,} gates)"
         )
         print(f"  speed ratio pv/Qiskit: {qiskit_seconds / pv_seconds:.1f} (target >= 8)")
+    elif reader is None:
+        print("  (no Qiskit reader takes this program: no comparison)")
     else:
         print("  (Qiskit not importable: no comparison)")
     growth = peak_growth_bytes(source)

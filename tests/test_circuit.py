@@ -300,3 +300,72 @@ def test_special_angles_are_accepted():
     circuit.rz(math.inf, 0)
     circuit.rx(1, 0)
     assert circuit.gate_count == 3
+
+
+class Index:
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
+class Real:
+    def __float__(self):
+        return 0.25
+
+
+class IntSubclass(int):
+    pass
+
+
+class FloatSubclass(float):
+    pass
+
+
+def outcome(call):
+    """What a call does: its error (type and text) or the circuit it leaves."""
+    circuit = pv.Circuit(2)
+    try:
+        call(circuit)
+    except BaseException as error:
+        return type(error), str(error), len(circuit)
+    try:
+        return repr(circuit), repr(pv.run(circuit).statevector)
+    except ValueError as error:
+        return len(circuit), str(error)
+
+
+# Arguments of exact int and float type given by position take a short cut;
+# keywords always take the general road. Both must agree on every argument,
+# accepted or refused.
+@pytest.mark.parametrize("theta", [
+    0.5, -0.0, math.nan, 3, True, FloatSubclass(0.75), IntSubclass(2), Real(), Index(1), 10**400, 2**64, "x", None,
+], ids=repr)
+@pytest.mark.parametrize("qubit", [
+    1, 0, True, False, IntSubclass(1), Index(1), 5, 2**64 - 1, 2**64, -1, 1.0, "1", None,
+], ids=repr)
+def test_positional_arguments_agree_with_keywords(theta, qubit):
+    by_position = outcome(lambda c: c.crx(theta, 0, qubit))
+    by_keyword = outcome(lambda c: c.crx(theta=theta, ctrl=0, tgt=qubit))
+    assert by_position == by_keyword
+
+
+@pytest.mark.parametrize("call, error, text", [
+    (lambda c: c.h(), TypeError, "Circuit.h() missing 1 required positional argument: 'qubit'"),
+    (lambda c: c.h(0, 1), TypeError, "Circuit.h() takes 1 positional arguments but 2 were given"),
+    (lambda c: c.h(0, qubit=0), TypeError, "Circuit.h() got multiple values for argument 'qubit'"),
+    (lambda c: c.rx(0.5, 0, 1), TypeError, "Circuit.rx() takes 2 positional arguments but 3 were given"),
+    (lambda c: c.rx(0.5, 0, theta=1.0), TypeError, "Circuit.rx() got multiple values for argument 'theta'"),
+    (lambda c: c.rx(0.5, q=0), TypeError, "Circuit.rx() got an unexpected keyword argument 'q'"),
+    (lambda c: c.h(-1), OverflowError, None),
+    (lambda c: c.rx(10**400, 0), OverflowError, None),
+    (lambda c: c.h(1.0), TypeError, "argument 'qubit': 'float' object cannot be interpreted as an integer"),
+])
+def test_binding_errors_of_plain_calls(call, error, text):
+    circuit = pv.Circuit(2)
+    with pytest.raises(error) as caught:
+        call(circuit)
+    if text is not None:
+        assert str(caught.value) == text
+    assert len(circuit) == 0

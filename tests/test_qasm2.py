@@ -1,6 +1,8 @@
 """OpenQASM 2 through validate_qasm: the reader's error kinds, the front end's
 failure table, the parameter evaluator, and the faults this front end mends."""
 
+import os
+
 import pytest
 
 import palvantoreth as pv
@@ -213,3 +215,22 @@ class TestIncludeFiles:
         (tmp_path / "sub").mkdir()
         monkeypatch.chdir(tmp_path)
         assert error_of('OPENQASM 2.0; include "sub";\n') == "syntax error: SourceError"
+
+    # Files that exist but cannot be read whole: reading fails, never ends,
+    # or would block.
+    @pytest.mark.parametrize("path", ["/proc/self/mem", "/proc/self/pagemap", "/dev/zero", "/"])
+    def test_include_that_cannot_be_read_is_a_source_error(self, path):
+        assert error_of(f'OPENQASM 2.0; include "{path}";\n') == "syntax error: SourceError"
+
+    def test_include_of_a_fifo_neither_blocks_nor_reads(self, tmp_path, monkeypatch):
+        os.mkfifo(tmp_path / "gates.inc")
+        monkeypatch.chdir(tmp_path)
+        assert error_of('OPENQASM 2.0; include "gates.inc";\n') == "syntax error: SourceError"
+
+    def test_include_without_read_permission_is_a_source_error(self, tmp_path, monkeypatch):
+        if os.geteuid() == 0:
+            pytest.skip("root reads every file")
+        (tmp_path / "secret.inc").write_text("gate g a { }\n")
+        (tmp_path / "secret.inc").chmod(0)
+        monkeypatch.chdir(tmp_path)
+        assert error_of('OPENQASM 2.0; include "secret.inc";\n') == "syntax error: SourceError"

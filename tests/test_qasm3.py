@@ -245,6 +245,46 @@ def test_error_texts(body, message):
         assert str(info.value) == message
 
 
+def outcome(source):
+    try:
+        return pv.validate_qasm(source)
+    except ValueError as error:
+        return str(error)
+
+
+# Blanks and tabs may separate a number from its time unit or from "im"; the
+# literal then reads exactly as when written without them.
+@pytest.mark.parametrize(
+    "spaced, joined",
+    [
+        ("delay[100 ns] q[0];", "delay[100ns] q[0];"),
+        ("delay[8\tus] q[0];", "delay[8us] q[0];"),
+        ("duration d = 10 ms;", "duration d = 10ms;"),
+        ("duration d = 1.5 \t s;", "duration d = 1.5s;"),
+        ("duration d = 4 dt;", "duration d = 4dt;"),
+        ("h q[1 ns];", "h q[1ns];"),
+        ("h q[2.5 \xb5s];", "h q[2.5\xb5s];"),
+        ("rx(1.5\tim) q[0];", "rx(1.5im) q[0];"),
+        ("rx(2 \t im) q[0];", "rx(2im) q[0];"),
+    ],
+)
+def test_units_after_blanks_read_as_written_directly(spaced, joined):
+    program = HEADER + "qubit[2] q;\n{}\nh q[0];"
+    assert outcome(program.format(spaced)) == outcome(program.format(joined))
+
+
+def test_delay_after_blanks_validates():
+    source = HEADER + "qubit[2] q;\ndelay[100 ns] q[0];\nduration d = 1.5 \t s;\nh q[0];"
+    assert pv.validate_qasm(source) == {"qubits": 2, "gates": 1, "depth": 1}
+
+
+@pytest.mark.parametrize("body", ["duration d = 1 msx;", "duration d = 2 sx;", "float f = 1 imx;"])
+def test_a_unit_after_blanks_must_be_a_whole_word(body):
+    assert outcome(HEADER + "qubit q;\n" + body) == (
+        "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"
+    )
+
+
 def test_inline_depth_33_fails_at_the_builtin_call():
     with pytest.raises(ValueError) as info:
         pv.validate_qasm(gate_chain(33))

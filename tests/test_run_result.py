@@ -1,5 +1,6 @@
 """The RunResult class: its views of a finished run, top_states and repr."""
 
+import gc
 import math
 
 import pytest
@@ -61,6 +62,16 @@ def test_statevector_pairs_and_probabilities_agree():
     result = pv.run(c)
     assert all(type(pair) is tuple and len(pair) == 2 for pair in result.statevector)
     assert result.probabilities == [re * re + im * im for re, im in result.statevector]
+
+
+def test_read_back_lists_are_tracked_and_hold_floats():
+    result = pv.run(circuit(2, ("x", 0), ("z", 0), ("ry", -0.0, 1)))
+    statevector, probabilities = result.statevector, result.probabilities
+    assert gc.is_tracked(statevector) and gc.is_tracked(probabilities)
+    assert all(type(re) is float and type(im) is float for re, im in statevector)
+    assert all(type(p) is float for p in probabilities)
+    assert statevector == [(0.0, 0.0), (-1.0, 0.0), (0.0, 0.0), (0.0, 0.0)]
+    assert probabilities == [0.0, 1.0, 0.0, 0.0]
 
 
 @pytest.mark.parametrize("c, shots, text", [
@@ -126,6 +137,27 @@ def test_top_states_with_not_a_number_keeps_every_entry():
     result = pv.run(circuit(3, ("h", 0), ("rx", math.nan, 1)))
     top = result.top_states(100)
     assert sorted(bits for bits, _ in top) == [format(i, "03b") for i in range(8)]
+
+
+def stable_order(probabilities):
+    """Indices by descending probability, NaNs last, ties by ascending index."""
+    return sorted(range(len(probabilities)),
+                  key=lambda i: (math.isnan(probabilities[i]), 0.0 if math.isnan(probabilities[i]) else -probabilities[i]))
+
+
+TIED = circuit(5, ("h", 0), ("h", 2), ("h", 4), ("ry", 0.4, 1))
+WITH_NAN = circuit(4, ("h", 0), ("h", 1), ("cx", 0, 2), ("rx", math.nan, 3), ("h", 3))
+
+
+@pytest.mark.parametrize("c", [TIED, WITH_NAN, circuit(3)], ids=["ties", "nan", "basis"])
+@pytest.mark.parametrize("n", [0, 1, 3, 7, 8, 9, 31, 32, 100])
+def test_top_states_order_is_a_stable_sort_by_probability(c, n):
+    result = pv.run(c)
+    p = result.probabilities
+    expected = [(format(i, f"0{c.num_qubits}b"), p[i]) for i in stable_order(p)[:n]]
+    top = result.top_states(n)
+    assert [bits for bits, _ in top] == [bits for bits, _ in expected]
+    assert all(a == b or (math.isnan(a) and math.isnan(b)) for (_, a), (_, b) in zip(top, expected))
 
 
 @pytest.mark.parametrize("args, kwargs, error, text", [

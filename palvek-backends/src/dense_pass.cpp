@@ -4,6 +4,7 @@
 
 #include "palvek/complex_lanes.hpp"
 #include "palvek/fixed_bits.hpp"
+#include "palvek/simd_variant.hpp"
 
 namespace palvek {
 namespace {
@@ -81,7 +82,9 @@ void apply_dense(std::span<Complex> state, const std::array<std::uint64_t, Opera
             if ((r >> (Operands - 1 - j)) & 1u) pass.offsets[r] |= b;  // the first operand is the top bit
         }
     }
-    const auto apply_batch = has_avx() ? apply_batch_avx<size> : apply_batch_sse2<size>;
+    // Forcing the SSE2 variant reaches this pass too.
+    const bool avx = has_avx() && active_simd_variant() != SimdVariant::Sse2;
+    const auto apply_batch = avx ? apply_batch_avx<size> : apply_batch_sse2<size>;
     std::array<std::uint64_t, kBatch> batch;
     std::size_t n = 0;
     bases.for_each_run(state.size(), [&](std::uint64_t first, std::uint64_t length, std::uint64_t step) {

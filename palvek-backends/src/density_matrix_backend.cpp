@@ -27,19 +27,19 @@ void apply_operation(DensityMatrix& rho, const Operation& op) {
     }
 }
 
-std::vector<Complex> final_amplitudes(const Circuit& circuit) {
+}  // namespace
+
+DensityMatrix evolve_density_matrix(const Circuit& circuit) {
     DensityMatrix rho = DensityMatrix::ground_state(circuit.num_qubits());
     for (const Operation& op : circuit.operations()) {
         if (has_operands(op)) apply_operation(rho, op);
     }
-    return sqrt_statevector(dm_probabilities(rho));
+    return rho;
 }
-
-}  // namespace
 
 BackendOutput DensityMatrixBackend::simulate(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed) const {
     // ρ is released before sampling; only the amplitudes and counts leave.
-    BackendOutput out{final_amplitudes(circuit), {}};
+    BackendOutput out{sqrt_statevector(dm_probabilities(evolve_density_matrix(circuit))), {}};
     if (shots > 0) out.counts = sample_counts(out.statevector, shots, seed);
     return out;
 }

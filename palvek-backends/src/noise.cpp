@@ -1,6 +1,7 @@
 #include "palvek/noise.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "palvek/fixed_bits.hpp"
 #include "palvek/statevector.hpp"
@@ -24,16 +25,12 @@ void for_each_with_bit(std::span<Complex> state, std::uint64_t qubit, bool one, 
     });
 }
 
-void depolarize(double p, std::span<Complex> state, std::uint64_t qubit, Xoshiro256pp& rng) {
+std::optional<Mat2> draw_pauli(double p, Xoshiro256pp& rng) {
     const double u = rng.uniform();
-    // Even X and Z go through the one-qubit kernel's complex arithmetic.
-    if (u < p / 3.0) {
-        apply_1q(state, qubit, kPauliX);
-    } else if (u < (p + p) / 3.0) {
-        apply_1q(state, qubit, kPauliY);
-    } else if (u < p) {
-        apply_1q(state, qubit, kPauliZ);
-    }
+    if (u < p / 3.0) return kPauliX;
+    if (u < (p + p) / 3.0) return kPauliY;
+    if (u < p) return kPauliZ;
+    return std::nullopt;
 }
 
 void renormalise(std::span<Complex> state) {
@@ -69,8 +66,23 @@ void damp(double gamma, std::span<Complex> state, std::uint64_t qubit, Xoshiro25
 
 void NoiseChannel::apply(std::span<Complex> state, std::uint64_t qubit, Xoshiro256pp& rng) const {
     if (kind == Kind::Depolarizing) {
-        depolarize(probability, state, qubit, rng);
+        // Even X and Z go through the one-qubit kernel's complex arithmetic.
+        if (const std::optional<Mat2> pauli = draw_pauli(probability, rng)) apply_1q(state, qubit, *pauli);
     } else {
+        damp(probability, state, qubit, rng);
+    }
+}
+
+void NoiseChannel::push(BlockedRunner& runner, std::span<Complex> state, std::uint64_t qubit,
+                        Xoshiro256pp& rng) const {
+    if (kind == Kind::Depolarizing) {
+        // The draw does not depend on the state, so the Pauli joins the queue.
+        if (const std::optional<Mat2> pauli = draw_pauli(probability, rng)) {
+            runner.push({KernelOp::Kernel::OneQubit, {qubit, 0, 0}, *pauli});
+        }
+    } else {
+        // Damping reads the state before its draw: everything queued comes first.
+        runner.flush();
         damp(probability, state, qubit, rng);
     }
 }

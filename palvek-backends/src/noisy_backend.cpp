@@ -16,18 +16,21 @@ void reset_to_zero_state(std::span<Complex> state) {
     state[0] = {1.0, 0.0};
 }
 
-// One trajectory's gates, each followed by its channel on each of its qubits.
-void run_trajectory(std::span<Complex> state, const Circuit& circuit, const NoiseModel& model, Xoshiro256pp& rng) {
+// One trajectory's gates, each followed by its channel on each of its qubits,
+// grouped into cache blocks by `runner`, which works on `state`.
+void run_trajectory(std::span<Complex> state, BlockedRunner& runner, const Circuit& circuit, const NoiseModel& model,
+                    Xoshiro256pp& rng) {
     for (const Operation& op : circuit.operations()) {
         // Never from the builder or the front ends; passed over with its noise
         // rather than read past its lists.
         if (!has_operands(op)) continue;
-        apply_gate(state, op.kind, op.qubits, op.params);
+        push_native_gate(runner, op);
         const std::optional<NoiseChannel>& channel =
             op.qubits.size() == 1 ? model.channel_1q : op.qubits.size() == 2 ? model.channel_2q : std::nullopt;
         if (!channel) continue;
-        for (std::uint64_t q : op.qubits) channel->apply(state, q, rng);
+        for (std::uint64_t q : op.qubits) channel->push(runner, state, q, rng);
     }
+    runner.flush();
 }
 
 // Unlike the shared sampler, a draw equal to a running sum moves on to the
@@ -69,9 +72,10 @@ BackendOutput NoisyBackend::simulate(const Circuit& circuit, std::uint64_t shots
     out.statevector = zero_state(n);
     std::vector<std::uint64_t> per_outcome(shots > 0 ? out.statevector.size() : 0, 0);
     const std::uint64_t trajectories = std::max<std::uint64_t>(shots, 1);
+    BlockedRunner runner(out.statevector);
     for (std::uint64_t t = 0; t < trajectories; ++t) {
         if (t > 0) reset_to_zero_state(out.statevector);
-        run_trajectory(out.statevector, circuit, model_, rng);
+        run_trajectory(out.statevector, runner, circuit, model_, rng);
         if (shots == 0) break;
         std::uint64_t outcome = measure(out.statevector, rng);
         if (model_.readout_error) outcome = apply_readout_error(outcome, n, *model_.readout_error, rng);

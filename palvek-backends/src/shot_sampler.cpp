@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <vector>
 
 namespace palvek {
@@ -11,25 +12,33 @@ namespace {
 constexpr std::uint64_t kLcgMultiplier = 6364136223846793005ULL;
 constexpr std::uint64_t kLcgIncrement = 1442695040888963407ULL;
 
-std::vector<double> cumulative_probabilities(std::span<const Complex> amplitudes) {
-    std::vector<double> sums(amplitudes.size());
-    double running = 0.0;
-    for (std::size_t i = 0; i < amplitudes.size(); ++i) {
-        const Complex& a = amplitudes[i];
-        running = running + (a.re * a.re + a.im * a.im);
-        sums[i] = running;
-    }
-    return sums;
-}
+double probability(const Complex& a) { return a.re * a.re + a.im * a.im; }
 
-// Builds the keys in index order, which is ascending key order since every
-// key has the same width.
-Counts counts_by_key(const std::vector<std::uint64_t>& per_index, std::uint64_t width) {
-    Counts counts;
-    for (std::size_t i = 0; i < per_index.size(); ++i) {
-        if (per_index[i] != 0) counts.emplace_back(bitstring_key(i, width), per_index[i]);
+// Draws are sorted in batches of this many, so that memory stays bounded
+// whatever the shot count.
+constexpr std::uint64_t kDrawBatch = std::uint64_t{1} << 20;
+
+// Adds to `per_index` the index of each draw: the number of cumulative sums
+// below it, at most the last index. A draw only counts how many sums lie
+// below it, so the draws can be taken in increasing order: the count then
+// only grows, and one walk that adds each probability to the running sum as
+// it goes serves them all, stopping at the largest draw instead of summing the
+// whole state. The sums are exactly those of a full pass (the same additions
+// in the same order), and a NaN sum compares as not below, as it did in a
+// binary search over them.
+void count_draws(std::span<const Complex> amplitudes, std::vector<double>& u,
+                 std::map<std::uint64_t, std::uint64_t>& per_index) {
+    std::sort(u.begin(), u.end());
+    const std::size_t dim = amplitudes.size();
+    std::size_t below = 0;                                // sums known to lie below the draw
+    double running = 0.0 + probability(amplitudes[0]);  // the sum through index `below`
+    for (const double draw : u) {
+        while (below < dim && running < draw) {
+            ++below;
+            if (below < dim) running = running + probability(amplitudes[below]);
+        }
+        ++per_index[std::min(below, dim - 1)];
     }
-    return counts;
 }
 
 }  // namespace
@@ -44,20 +53,23 @@ std::string bitstring_key(std::uint64_t index, std::uint64_t width) {
 }
 
 Counts sample_counts(std::span<const Complex> amplitudes, std::uint64_t shots, std::uint64_t seed) {
-    if (shots == 0) return {};
-    const std::uint64_t width = std::countr_zero(amplitudes.size());
-    const std::vector<double> sums = cumulative_probabilities(amplitudes);
-    std::vector<std::uint64_t> per_index(amplitudes.size(), 0);
+    std::map<std::uint64_t, std::uint64_t> per_index;
+    std::vector<double> u;
     std::uint64_t state = seed;
-    for (std::uint64_t shot = 0; shot < shots; ++shot) {
-        state = state * kLcgMultiplier + kLcgIncrement;
-        const double u = unit_interval(state);
-        // The sums only grow (a NaN, once reached, persists to the end), so the
-        // sums below u form a prefix and a binary search counts them.
-        const std::size_t below = std::lower_bound(sums.begin(), sums.end(), u) - sums.begin();
-        ++per_index[std::min(below, sums.size() - 1)];
+    for (std::uint64_t done = 0; done < shots;) {
+        u.resize(std::min(shots - done, kDrawBatch));
+        for (double& draw : u) {
+            state = state * kLcgMultiplier + kLcgIncrement;
+            draw = unit_interval(state);
+        }
+        count_draws(amplitudes, u, per_index);
+        done += u.size();
     }
-    return counts_by_key(per_index, width);
+    // Every key has the same width, so index order is ascending key order.
+    const std::uint64_t width = std::countr_zero(amplitudes.size());
+    Counts counts;
+    for (const auto& [index, count] : per_index) counts.emplace_back(bitstring_key(index, width), count);
+    return counts;
 }
 
 }  // namespace palvek

@@ -1,81 +1,130 @@
-#include <cstring>
 #include <utility>
 
+#include "palvek/amplitude_lanes_avx512.hpp"
 #include "palvek/fixed_bits.hpp"
+#include "palvek/interleaved_mix.hpp"
+#include "palvek/pair_mix.hpp"
+#include "palvek/simd_variant.hpp"
 #include "palvek/statevector.hpp"
+
+// The wide-register helpers are always inlined into functions built for their
+// width, so no call passes a wide register; GCC still warns about the calling
+// convention when it instantiates them, at the end of this file.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace palvek {
 namespace {
 
-// Two doubles in one vector register. The kernels compute two pairs at once,
-// lane by lane, with exactly the scalar operations of `complex_mul` and
-// `complex_add`: lane-wise products and sums round as the scalar ones do, and
-// the build never contracts them into fused multiply-adds.
-using Lanes = double __attribute__((vector_size(16)));
+// The two mixing kernels, written once over the lane type L and built below
+// for each instruction set.
 
-// The real parts and the imaginary parts of two amplitudes.
-struct TwoAmplitudes {
-    Lanes re, im;
-};
-
-TwoAmplitudes load_two(const Complex* first, const Complex* second) {
-    Lanes x, y;
-    std::memcpy(&x, first, sizeof x);
-    std::memcpy(&y, second, sizeof y);
-    return {__builtin_shufflevector(x, y, 0, 2), __builtin_shufflevector(x, y, 1, 3)};
-}
-
-void store_two(Complex* first, Complex* second, const TwoAmplitudes& v) {
-    const Lanes x = __builtin_shufflevector(v.re, v.im, 0, 2);
-    const Lanes y = __builtin_shufflevector(v.re, v.im, 1, 3);
-    std::memcpy(static_cast<void*>(first), &x, sizeof x);
-    std::memcpy(static_cast<void*>(second), &y, sizeof y);
-}
-
-// m·a + n·b, each complex product as (re·re - im·im) + (re·im + im·re)·i.
-TwoAmplitudes row(const Complex& m, const TwoAmplitudes& a, const Complex& n, const TwoAmplitudes& b) {
-    return {(m.re * a.re - m.im * a.im) + (n.re * b.re - n.im * b.im),
-            (m.re * a.im + m.im * a.re) + (n.re * b.im + n.im * b.re)};
-}
-
-void mix_one(Complex& low, Complex& high, const Mat2& g) {
-    const Complex a0 = low;
-    const Complex a1 = high;
-    low = complex_add(complex_mul(g.m00, a0), complex_mul(g.m01, a1));
-    high = complex_add(complex_mul(g.m10, a0), complex_mul(g.m11, a1));
-}
-
-// Mixes the pairs (low[k·step], high[k·step]) for k below length, two at a
-// time. The stride is a template argument so that the common contiguous case
-// compiles to a unit-stride loop. Callers pass a local copy of the matrix: the
-// compiler then knows that the state's stores cannot change it and keeps it in
-// registers across runs.
-template <std::uint64_t Step>
-[[gnu::always_inline]] inline void mix_run(Complex* low, Complex* high, std::uint64_t length, std::uint64_t step,
-                                           const Mat2& g) {
-    const std::uint64_t s = Step == 0 ? step : Step;
-    std::uint64_t k = 0;
-    for (; k + 1 < length; k += 2) {
-        const TwoAmplitudes a0 = load_two(low + k * s, low + (k + 1) * s);
-        const TwoAmplitudes a1 = load_two(high + k * s, high + (k + 1) * s);
-        store_two(low + k * s, low + (k + 1) * s, row(g.m00, a0, g.m01, a1));
-        store_two(high + k * s, high + (k + 1) * s, row(g.m10, a0, g.m11, a1));
-    }
-    if (k < length) mix_one(low[k * s], high[k * s], g);
-}
-
-// Mixes every pair (i, i + 2^target) with i in `lows`.
-void mix_pairs(std::span<Complex> state, const FixedBits& lows, std::uint64_t target, const Mat2& matrix) {
+// Blocks of 2^(target+1): the lower half pairs with the upper half. Where a
+// half fills one register, two blocks share a step; narrower halves go to
+// the narrower lanes.
+template <class L>
+[[gnu::always_inline]] inline void apply_1q_with(Complex* data, std::uint64_t size, std::uint64_t target,
+                                                 const Mat2& matrix) {
     const Mat2 m = matrix;
-    Complex* const data = state.data();
-    const std::uint64_t stride = std::uint64_t{1} << target;
-    lows.for_each_run(state.size(), [&](std::uint64_t first, std::uint64_t length, std::uint64_t step) {
-        if (step == 1) {
-            mix_run<1>(data + first, data + first + stride, length, step, m);
-        } else {
-            mix_run<0>(data + first, data + first + stride, length, step, m);
+    const std::uint64_t half = std::uint64_t{1} << target;
+    if constexpr (!std::is_same_v<L, AmplitudeLanesSse2>) {
+        if (half >= kComplexPerRegister<typename L::V> && !has_nan(m)) {
+            const InterleavedMatrix<typename L::V> g = spread<typename L::V>(m);
+            for (std::uint64_t block = 0; block < size; block += 2 * half) {
+                mix_interleaved(data + block, data + block + half, half, g);
+            }
+            return;
         }
-    });
+    }
+    if (half >= L::kWidth) {
+        for (std::uint64_t block = 0; block < size; block += 2 * half) {
+            mix_contiguous<L>(data + block, data + block + half, half, m);
+        }
+    } else if (half == L::kHalf && size >= 4 * half) {
+        for (Complex* p = data; p < data + size; p += 4 * half) mix_split<L>(p, p + 2 * half, p + half, p + 3 * half, m);
+    } else if constexpr (!std::is_void_v<typename L::Narrower>) {
+        apply_1q_with<typename L::Narrower>(data, size, target, m);
+    } else {
+        mix_one(data[0], data[1], m);  // one qubit: the only pair
+    }
+}
+
+// Mixes every pair (i, i + 2^target) with i in `lows`. Runs of one register's
+// width go two at a time; shorter ones to the narrower lanes.
+template <class L>
+[[gnu::always_inline]] inline void mix_pairs_with(Complex* data, std::uint64_t size, const FixedBits& lows,
+                                                  std::uint64_t target, const Mat2& matrix) {
+    const Mat2 m = matrix;
+    const std::uint64_t stride = std::uint64_t{1} << target;
+    const FixedBits::Runs runs = lows.runs(size);
+    if constexpr (!std::is_same_v<L, AmplitudeLanesSse2>) {
+        if (runs.step == 1 && runs.run >= kComplexPerRegister<typename L::V> && !has_nan(m)) {
+            const InterleavedMatrix<typename L::V> g = spread<typename L::V>(m);
+            for (std::uint64_t r = 0; r < runs.count; r += runs.run) {
+                Complex* const low = data + lows.run_start(r);
+                mix_interleaved(low, low + stride, runs.run, g);
+            }
+            return;
+        }
+    }
+    if (runs.step != 1) {
+        for (std::uint64_t r = 0; r < runs.count; r += runs.run) {
+            Complex* const low = data + lows.run_start(r);
+            mix_strided(low, low + stride, runs.run, runs.step, m);
+        }
+    } else if (runs.run >= L::kWidth || std::is_void_v<typename L::Narrower>) {
+        for (std::uint64_t r = 0; r < runs.count; r += runs.run) {
+            Complex* const low = data + lows.run_start(r);
+            mix_contiguous<L>(low, low + stride, runs.run, m);
+        }
+    } else if (runs.run == L::kHalf && runs.count >= 2 * runs.run) {
+        for (std::uint64_t r = 0; r < runs.count; r += 2 * runs.run) {
+            Complex* const low0 = data + lows.run_start(r);
+            Complex* const low1 = data + lows.run_start(r + runs.run);
+            mix_split<L>(low0, low1, low0 + stride, low1 + stride, m);
+        }
+    } else if constexpr (!std::is_void_v<typename L::Narrower>) {
+        mix_pairs_with<typename L::Narrower>(data, size, lows, target, m);
+    }
+}
+
+void apply_1q_sse2(Complex* data, std::uint64_t size, std::uint64_t target, const Mat2& m) {
+    apply_1q_with<AmplitudeLanesSse2>(data, size, target, m);
+}
+
+void mix_pairs_sse2(Complex* data, std::uint64_t size, const FixedBits& lows, std::uint64_t target, const Mat2& m) {
+    mix_pairs_with<AmplitudeLanesSse2>(data, size, lows, target, m);
+}
+
+// "avx2" alone: the target must not enable FMA, which GCC would use to fuse
+// the products and sums even under -ffp-contract=off.
+[[gnu::target("avx2")]] void apply_1q_avx2(Complex* data, std::uint64_t size, std::uint64_t target,
+                                           const Mat2& m) {
+    apply_1q_with<AmplitudeLanesAvx2>(data, size, target, m);
+}
+
+[[gnu::target("avx2")]] void mix_pairs_avx2(Complex* data, std::uint64_t size, const FixedBits& lows,
+                                            std::uint64_t target, const Mat2& m) {
+    mix_pairs_with<AmplitudeLanesAvx2>(data, size, lows, target, m);
+}
+
+[[gnu::target("avx512f")]] void apply_1q_avx512(Complex* data, std::uint64_t size, std::uint64_t target,
+                                                const Mat2& m) {
+    apply_1q_with<AmplitudeLanesAvx512>(data, size, target, m);
+}
+
+[[gnu::target("avx512f")]] void mix_pairs_avx512(Complex* data, std::uint64_t size, const FixedBits& lows,
+                                                 std::uint64_t target, const Mat2& m) {
+    mix_pairs_with<AmplitudeLanesAvx512>(data, size, lows, target, m);
+}
+
+// Mixes every pair (i, i + 2^target) with i in `lows`, on the active variant.
+void mix_pairs(std::span<Complex> state, const FixedBits& lows, std::uint64_t target, const Mat2& m) {
+    switch (active_simd_variant()) {
+        case SimdVariant::Avx512: return mix_pairs_avx512(state.data(), state.size(), lows, target, m);
+        case SimdVariant::Avx2: return mix_pairs_avx2(state.data(), state.size(), lows, target, m);
+        case SimdVariant::Sse2: break;
+    }
+    mix_pairs_sse2(state.data(), state.size(), lows, target, m);
 }
 
 // Exchanges amplitude i with amplitude i XOR flip for every i in `from`.
@@ -93,15 +142,13 @@ std::uint64_t bit(std::uint64_t q) { return std::uint64_t{1} << q; }
 
 }  // namespace
 
-void apply_1q(std::span<Complex> state, std::uint64_t target, const Mat2& matrix) {
-    const Mat2 m = matrix;
-    Complex* const data = state.data();
-    const std::uint64_t half = std::uint64_t{1} << target;
-    if (half == 1) return mix_run<2>(data, data + 1, state.size() / 2, 2, m);
-    // Blocks of 2^(target+1): the lower half pairs with the upper half.
-    for (std::uint64_t block = 0; block < state.size(); block += 2 * half) {
-        mix_run<1>(data + block, data + block + half, half, 1, m);
+void apply_1q(std::span<Complex> state, std::uint64_t target, const Mat2& m) {
+    switch (active_simd_variant()) {
+        case SimdVariant::Avx512: return apply_1q_avx512(state.data(), state.size(), target, m);
+        case SimdVariant::Avx2: return apply_1q_avx2(state.data(), state.size(), target, m);
+        case SimdVariant::Sse2: break;
     }
+    apply_1q_sse2(state.data(), state.size(), target, m);
 }
 
 void apply_controlled(std::span<Complex> state, std::uint64_t control, std::uint64_t target, const Mat2& m) {

@@ -6,11 +6,13 @@
 
 namespace palvek {
 
-BackendOutput run_statevector(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed, ApplyOperation apply) {
+BackendOutput run_statevector(const Circuit& circuit, std::uint64_t shots, std::uint64_t seed, PushOperation push) {
     BackendOutput out{zero_state(circuit.num_qubits()), {}};
+    BlockedRunner runner(out.statevector);
     for (const Operation& op : circuit.operations()) {
-        if (has_operands(op)) apply(out.statevector, op);
+        if (has_operands(op)) push(runner, op);
     }
+    runner.flush();
     if (shots > 0) out.counts = sample_counts(out.statevector, shots, seed);
     return out;
 }

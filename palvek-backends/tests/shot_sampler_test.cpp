@@ -2,10 +2,77 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace palvek {
 namespace {
+
+// The sampler read plainly: the table of cumulative sums, and for every shot
+// in turn one generator step and a binary search.
+Counts plain_sample_counts(const std::vector<Complex>& amps, std::uint64_t shots, std::uint64_t seed) {
+    std::vector<double> sums(amps.size());
+    double running = 0.0;
+    for (std::size_t i = 0; i < amps.size(); ++i) {
+        running = running + (amps[i].re * amps[i].re + amps[i].im * amps[i].im);
+        sums[i] = running;
+    }
+    std::vector<std::uint64_t> per_index(amps.size());
+    std::uint64_t x = seed;
+    for (std::uint64_t shot = 0; shot < shots; ++shot) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        const std::size_t below = std::lower_bound(sums.begin(), sums.end(), unit_interval(x)) - sums.begin();
+        ++per_index[std::min(below, sums.size() - 1)];
+    }
+    Counts counts;
+    for (std::size_t i = 0; i < amps.size(); ++i) {
+        if (per_index[i] != 0) counts.emplace_back(bitstring_key(i, std::countr_zero(amps.size())), per_index[i]);
+    }
+    return counts;
+}
+
+struct SamplerCase {
+    const char* name;
+    std::vector<Complex> amps;
+    std::uint64_t shots;
+};
+
+std::vector<Complex> random_amplitudes(std::size_t count, double scale) {
+    std::mt19937_64 gen(17);
+    std::uniform_real_distribution<double> dist(-scale, scale);
+    std::vector<Complex> amps(count);
+    for (Complex& a : amps) a = {dist(gen), dist(gen)};
+    return amps;
+}
+
+std::vector<Complex> with_nan_from(std::vector<Complex> amps, std::size_t first) {
+    for (std::size_t i = first; i < amps.size(); ++i) amps[i].re = std::numeric_limits<double>::quiet_NaN();
+    return amps;
+}
+
+class SamplerAgainstPlainReading : public ::testing::TestWithParam<SamplerCase> {};
+
+TEST_P(SamplerAgainstPlainReading, GivesTheSameCounts) {
+    const SamplerCase& c = GetParam();
+    for (std::uint64_t seed : {0ULL, 7ULL, 0xFFFFFFFFFFFFFFFFULL}) {
+        EXPECT_EQ(sample_counts(c.amps, c.shots, seed), plain_sample_counts(c.amps, c.shots, seed)) << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SamplerAgainstPlainReading,
+    ::testing::Values(SamplerCase{"many_states_few_shots", random_amplitudes(4096, 0.02), 1000},
+                      SamplerCase{"more_shots_than_states", random_amplitudes(16, 0.25), 5000},
+                      SamplerCase{"total_below_one", random_amplitudes(64, 0.01), 700},
+                      SamplerCase{"total_above_one", random_amplitudes(64, 0.3), 700},
+                      SamplerCase{"nan_from_the_middle", with_nan_from(random_amplitudes(64, 0.1), 20), 500},
+                      // More draws than one sorted batch holds.
+                      SamplerCase{"several_batches", random_amplitudes(8, 0.35), (std::uint64_t{1} << 20) + 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 constexpr double kH = 0.7071067811865476;
 

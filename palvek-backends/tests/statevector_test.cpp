@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "plain_kernels.hpp"
+
 namespace palvek {
 namespace {
 
@@ -26,24 +28,7 @@ bool same_bits(const State& a, const State& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Complex)) == 0;
 }
 
-bool bit_of(std::uint64_t i, std::uint64_t q) { return ((i >> q) & 1U) != 0; }
-
-// The kernels read plainly: every index tested, the pair computed in place.
-void reference_mix(State& s, std::uint64_t i, std::uint64_t j, const Mat2& m) {
-    const Complex a0 = s[i], a1 = s[j];
-    s[i] = complex_add(complex_mul(m.m00, a0), complex_mul(m.m01, a1));
-    s[j] = complex_add(complex_mul(m.m10, a0), complex_mul(m.m11, a1));
-}
-
-void reference_controlled(State& s, std::uint64_t c, std::uint64_t t, const Mat2& m) {
-    for (std::uint64_t i = 0; i < s.size(); ++i)
-        if (bit_of(i, c) && !bit_of(i, t)) reference_mix(s, i, i + (std::uint64_t{1} << t), m);
-}
-
-void reference_1q(State& s, std::uint64_t q, const Mat2& m) {
-    for (std::uint64_t i = 0; i < s.size(); ++i)
-        if (!bit_of(i, q)) reference_mix(s, i, i + (std::uint64_t{1} << q), m);
-}
+using testing::bit_of;
 
 const Mat2 kSomeMatrix{{0.3, -0.1}, {0.7, 0.2}, {-0.4, 0.9}, {0.05, -0.6}};
 
@@ -53,7 +38,7 @@ TEST_P(KernelsOnFourQubits, ControlledMatchesThePlainReading) {
     const auto [c, t] = GetParam();
     State expected = random_state(4, 1);
     State actual = expected;
-    reference_controlled(expected, c, t, kSomeMatrix);
+    testing::plain_controlled(expected, c, t, kSomeMatrix);
     apply_controlled(actual, c, t, kSomeMatrix);
     EXPECT_TRUE(same_bits(actual, expected));
 }
@@ -83,7 +68,7 @@ class OneQubitKernel : public ::testing::TestWithParam<std::uint64_t> {};
 TEST_P(OneQubitKernel, MatchesThePlainReading) {
     State expected = random_state(5, 3);
     State actual = expected;
-    reference_1q(expected, GetParam(), kSomeMatrix);
+    testing::plain_1q(expected, GetParam(), kSomeMatrix);
     apply_1q(actual, GetParam(), kSomeMatrix);
     EXPECT_TRUE(same_bits(actual, expected));
 }

@@ -42,6 +42,15 @@ std::string_view ascii_lower(std::string_view text, char* buffer) {
     return {buffer, text.size()};
 }
 
+// Equal lengths assumed. A loop: names are a few characters long, and the
+// library comparison costs a call.
+bool same_characters(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<BuiltinGate> lookup_builtin(std::string_view identifier, std::vector<double> params) {
@@ -58,7 +67,7 @@ std::optional<BuiltinGate> lookup_builtin(std::string_view identifier, std::vect
     if (name == "cu3" && params.size() == 3) params.push_back(0.0);
     for (const auto& [known, kind] : kNames) {
         // The first letters settle most comparisons without a call to memcmp.
-        if (known.size() == name.size() && known[0] == name[0] && known == name) {
+        if (known.size() == name.size() && known[0] == name[0] && same_characters(known, name)) {
             return BuiltinGate{kind, std::move(params)};
         }
     }

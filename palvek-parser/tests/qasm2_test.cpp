@@ -72,7 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"creg c[1]; if (c == 1) qreg r[1]; h r[0];", "undeclared qubit register: r"},
         // the first failure in statement order wins over a later one and over validation
         ErrorCase{"qreg q[2]; cx q[0]; h r;", "undeclared qubit register: r"},
-        ErrorCase{"qreg q[2]; foo q; h r;", "unknown gate: foo"}));
+        ErrorCase{"qreg q[2]; foo q; h r;", "unknown gate: foo"},
+        // applications are lowered while the text is read; a declaration
+        // further down makes them be lowered again with the complete tables
+        ErrorCase{"h r[0]; qreg r[1]; h s[0];", "undeclared qubit register: s"},
+        ErrorCase{"qreg q[1]; g q[0]; gate g a { foo a; }", "unknown gate: foo"},
+        ErrorCase{"qreg q[1]; rx(1/0) q[0]; rx(1/0) q[0];", "invalid parameter expression:  1  /  0 "},
+        ErrorCase{"qreg q[1]; rx(-pi/0) q[0];", "invalid parameter expression:  -  pi  /  0 "},
+        // a reader error anywhere wins over a lowering failure before it
+        ErrorCase{"qreg q[1]; h r[0]; barrier q[0], q[1];", "syntax error: MissingSemicolon"},
+        ErrorCase{"qreg q[1]; h r[0]; qreg r[1]; h q[0] q[1];", "syntax error: MissingSemicolon"}));
 
 TEST(FrontEndTest, HeaderOnlyGivesEmptyCircuit) {
     const auto circuit = parse_qasm2("OPENQASM 2.0;", ".");
@@ -131,7 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
         CircuitCase{"qreg q[2]; gate g a, a { h a; } g q[0], q[1];", 2, {op(K::H, {1}, {}, "h")}},
         CircuitCase{"qreg q[1]; gate e a { } gate g a { e a; x a; e a; } g q;", 1, {op(K::X, {0}, {}, "x")}},
         CircuitCase{"qreg q[1]; gate g(t) a { rx(t/2) a; } gate f(t) a { g(t*2) a; } f(0.1) q[0];", 1,
-                    {op(K::RX, {0}, {0.1}, "rx")}}));
+                    {op(K::RX, {0}, {0.1}, "rx")}},
+        // declarations after the first application: the later ones hold for
+        // every application, earlier ones included
+        CircuitCase{"qreg q[2]; h q[1]; qreg q[3];", 5, {op(K::H, {3}, {}, "h")}},
+        CircuitCase{"qreg q[1]; g q[0]; gate g a { x a; }", 1, {op(K::X, {0}, {}, "x")}},
+        CircuitCase{"qreg q[1]; gate g a { x a; } g q[0]; gate g a { y a; }", 1, {op(K::Y, {0}, {}, "y")}},
+        CircuitCase{"qreg q[1]; h r[0]; qreg r[1];", 2, {op(K::H, {1}, {}, "h")}},
+        // numbers read from their tokens, and repeated texts, give what the
+        // evaluator gives
+        CircuitCase{"qreg q[1]; u3(-2.5, 007, -3) q[0];", 1, {op(K::U, {0}, {-2.5, 7, -3}, "u3")}},
+        CircuitCase{"qreg q[1]; rx(-pi) q[0]; rx(pi/4) q[0]; rx(pi/4) q[0];", 1,
+                    {op(K::RX, {0}, {-3.141592653589793}, "rx"), op(K::RX, {0}, {0.7853981633974483}, "rx"),
+                     op(K::RX, {0}, {0.7853981633974483}, "rx")}}));
 
 // A chain of `depth` custom gates, each applying the next, the last applying h.
 std::string gate_chain(int depth) {
@@ -200,6 +221,18 @@ TEST(FrontEndTest, ManyFormalsAreChargedBeforeBinding) {
     EXPECT_EQ(qasm2::parse_qasm2("OPENQASM 2.0;" + body, ".", limits).error().display(),
               "syntax error: gate inlining exceeds 1000000 binding steps");
     EXPECT_TRUE(parse(body).has_value());
+}
+
+TEST(FrontEndTest, OperationBoundHoldsWhenApplicationsAreLoweredAgain) {
+    const qasm2::InlineLimits limits{.max_operations = 3, .max_expansions = 100, .max_binding_steps = 100};
+    const auto parse_limited = [&](const std::string& body) {
+        return qasm2::parse_qasm2("OPENQASM 2.0;" + body, ".", limits);
+    };
+    EXPECT_TRUE(parse_limited("qreg q[1]; x q[0]; x q[0]; x q[0]; qreg r[1];").has_value());
+    EXPECT_EQ(parse_limited("qreg q[1]; x q[0]; x q[0]; x q[0]; x q[0]; qreg r[1];").error().display(),
+              "syntax error: gate inlining exceeds 3 operations");
+    EXPECT_EQ(parse_limited("qreg q[1]; x q[0]; x q[0]; x q[0]; x q[0]; barrier q, q;").error().display(),
+              "syntax error: MissingSemicolon");
 }
 
 TEST(FrontEndTest, HugeRegistersCostNothingUntilUsed) {

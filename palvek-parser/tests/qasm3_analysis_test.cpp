@@ -185,6 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
         SemanticCase{"redeclared_predefined_constant", "OPENQASM 3.0; float pi = 3;", {E::RedeclaredSymbol}},
         SemanticCase{"redeclared_gate_argument", "OPENQASM 3.0; gate g(a) a { }", {E::RedeclaredSymbol}},
         SemanticCase{"shadowing_in_inner_scope_is_allowed", "OPENQASM 3.0; int x; { int x; } if (true) { int x; }", {}},
+        // A name looked up again after a declaration or the end of a scope
+        // gives what the scopes say now, not what it gave before.
+        SemanticCase{"name_declared_after_a_failed_lookup",
+                     "OPENQASM 3.0; qubit q; U(0, 0, 0) r; qubit r; U(0, 0, 0) r;", {E::UndefinedSymbol}},
+        SemanticCase{"name_gone_with_its_scope", "OPENQASM 3.0; { qubit r; U(0, 0, 0) r; } U(0, 0, 0) r;",
+                     {E::UndefinedSymbol}},
         SemanticCase{"initialiser_cannot_see_its_own_name", "OPENQASM 3.0; int x = x;", {E::UndefinedSymbol}},
         SemanticCase{"gate_parameters_stay_inside", "OPENQASM 3.0; gate g(a) q { U(a, 0, 0) q; } qubit r; U(a, 0, 0) r;",
                      {E::UndefinedSymbol}},
@@ -265,6 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"imaginary", "1.5im", "Literal(ImaginaryFloat { value: \"1.5\" })"},
         ExpressionCase{"imaginary_integer", "2 im", "Literal(ImaginaryInt { value: 2, sign: true })"},
         ExpressionCase{"timing", "100ns", "Literal(TimingIntLiteral { value: { value: 100, sign: true }, unit: Ns })"},
+        ExpressionCase{"imaginary_after_tab", "1.5\tim", "Literal(ImaginaryFloat { value: \"1.5\" })"},
+        ExpressionCase{"imaginary_integer_after_blanks", "2 \t im", "Literal(ImaginaryInt { value: 2, sign: true })"},
+        ExpressionCase{"timing_after_blank", "100 ns",
+                       "Literal(TimingIntLiteral { value: { value: 100, sign: true }, unit: Ns })"},
+        ExpressionCase{"timing_float_after_blanks", "1.5 \t s",
+                       "Literal(TimingFloatLiteral { value: { value: \"1.5\" }, unit: S })"},
         ExpressionCase{"timing_float", "1.5\xC2\xB5s", "Literal(TimingFloatLiteral { value: { value: \"1.5\" }, unit: Us })"},
         ExpressionCase{"indexed_classical", "x[0]",
                        "IndexExpression { collection: Identifier(SymbolId(8)), index: ExpressionList([Literal(Int { "

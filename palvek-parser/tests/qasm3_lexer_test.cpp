@@ -57,6 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"timing_units", "4dt 10ns 2us 2\xC2\xB5s 1.5ms 3s",
                 {K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral,
                  K::TimingLiteral}},
+        LexCase{"timing_after_blanks", "100 ns 8\tus 10  ms 1.5 \t s 2 dt 3 \xC2\xB5s 7 s;",
+                {K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral, K::TimingLiteral,
+                 K::TimingLiteral, K::TimingLiteral, K::Semicolon},
+                {"100 ns", "8\tus", "10  ms", "1.5 \t s", "2 dt", "3 \xC2\xB5s", "7 s", ";"}},
+        LexCase{"imaginary_after_tab", "1.5\tim 2 \t im", {K::ImaginaryLiteral, K::ImaginaryLiteral}, {"1.5\tim", "2 \t im"}},
+        // After blanks a unit or "im" is a whole word; written directly after
+        // the number it is not.
+        LexCase{"unit_word_after_blanks", "1 msx 2 sx 3 s_1 4 imag 5 nsµ",
+                {K::DecimalInteger, K::Identifier, K::DecimalInteger, K::Identifier, K::DecimalInteger, K::Identifier,
+                 K::DecimalInteger, K::Identifier, K::DecimalInteger, K::Identifier},
+                {"1", "msx", "2", "sx", "3", "s_1", "4", "imag", "5", "nsµ"}},
+        LexCase{"unit_directly_after_number", "1msx 2imx", {K::TimingLiteral, K::Identifier, K::ImaginaryLiteral, K::Identifier},
+                {"1ms", "x", "2im", "x"}},
+        LexCase{"number_then_line_break_then_unit", "1\ns", {K::DecimalInteger, K::Identifier}},
         LexCase{"bitstring_and_booleans", "\"01_10\" true false", {K::BitstringLiteral, K::BooleanLiteral, K::BooleanLiteral}},
         LexCase{"hardware_qubit", "$0 $12", {K::HardwareQubit, K::HardwareQubit}},
         LexCase{"unicode_identifiers", "π τ ℇ θ_1 _x αβγ",
@@ -83,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"dim_and_keywords", "readonly array[int, #dim = 2]",
                 {K::Readonly, K::Array, K::LBracket, K::Int, K::Comma, K::Dim, K::Equals, K::DecimalInteger,
                  K::RBracket}},
-        LexCase{"integer_then_identifier", "3x", {K::DecimalInteger, K::Identifier}}),
+        LexCase{"integer_then_identifier", "3x", {K::DecimalInteger, K::Identifier}},
+        // Numbers closed by punctuation, where digits alone take a short path.
+        LexCase{"numbers_before_punctuation", "q[12], 0x1F] 0b10) 1.5; 2ns, 3im] 1_0}",
+                {K::Identifier, K::LBracket, K::DecimalInteger, K::RBracket, K::Comma, K::HexInteger, K::RBracket,
+                 K::BinaryInteger, K::RParen, K::FloatLiteral, K::Semicolon, K::TimingLiteral, K::Comma,
+                 K::ImaginaryLiteral, K::RBracket, K::DecimalInteger, K::RBrace},
+                {"q", "[", "12", "]", ",", "0x1F", "]", "0b10", ")", "1.5", ";", "2ns", ",", "3im", "]", "1_0", "}"}}),
     [](const testing::TestParamInfo<LexCase>& info) { return info.param.name; });
 
 class LexErrors : public testing::TestWithParam<std::string> {};

@@ -238,6 +238,20 @@ TEST(Qasm3Parser, FlatChainsOfAnyLengthParse) {
     }
 }
 
+// A plain integer index takes a short path; nesting must still be refused
+// exactly where the general expression rules refuse it.
+TEST(Qasm3Parser, IntegerIndexIsRefusedAtTheDepthOfAnyIndex) {
+    const auto nested = [](int blocks, std::string_view index) {
+        return parse(repeated("{", blocks) + "x q[" + std::string(index) + "];" + repeated("}", blocks));
+    };
+    EXPECT_TRUE(nested(90, "0").errors.empty());
+    EXPECT_FALSE(nested(100, "0").errors.empty());
+    for (int blocks = 90; blocks <= 100; ++blocks) {
+        EXPECT_EQ(nested(blocks, "0").errors.empty(), nested(blocks, "0:").errors.empty()) << blocks;
+        EXPECT_EQ(nested(blocks, "0, 1").errors.empty(), nested(blocks, "0:, 1").errors.empty()) << blocks;
+    }
+}
+
 TEST(Qasm3Parser, AcceptsNestingWellWithinTheLimit) {
     const std::string source = "x = " + repeated("(", 40) + "1" + repeated(")", 40) + " + 1" + repeated(" + 1", 50) +
                                ";" + repeated("{", 40) + repeated("}", 40);

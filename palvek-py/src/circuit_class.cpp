@@ -7,7 +7,7 @@
 #include <string>
 
 #include "palvek/circuit_stats.hpp"
-#include "palvek/py/entry.hpp"
+#include "palvek/py/number_method.hpp"
 
 namespace palvek::py {
 namespace {
@@ -38,20 +38,22 @@ constexpr const char* kClassText =
 // indices to `qubits`, each in signature order. Every signature lists its
 // angles first, which is also the order the arguments are converted in.
 //
-// The operation is filled in place once appended: its lists hold every
-// kind's counts inline, so nothing after the append can fail or allocate,
-// and an append that fails leaves the circuit as it was.
+// The operation is built aside and then moved in: its lists hold every kind's
+// counts inline, so building it cannot fail or allocate, and an append that
+// fails leaves the circuit as it was. Built aside, it is also set field by
+// field rather than zeroed whole, as an operation made in place would be.
 template <GateKind Kind, class... Args>
 void append_gate(Circuit& circuit, Args... args) {
     static_assert(qubit_count(Kind) <= decltype(Operation::qubits)::inline_capacity &&
                   param_count(Kind) <= decltype(Operation::params)::inline_capacity);
-    Operation& op = circuit.operations().emplace_back();
+    Operation op;
     op.kind = Kind;
     auto store = [&op](auto value) {
         if constexpr (std::is_same_v<decltype(value), Angle>) op.params.push_back(value);
         else op.qubits.push_back(value);
     };
     (store(args), ...);
+    circuit.operations().push_back(std::move(op));
 }
 
 constexpr std::string_view kNumQubits[] = {"num_qubits"};
@@ -101,7 +103,7 @@ constexpr Signature kFredkin{"fredkin", kClassName, kCtrlAB, 3};
 
 template <const Signature& Sig, GateKind Kind, class... Args>
 PyMethodDef gate() {
-    return method_def<Sig, &append_gate<Kind, Args...>>();
+    return number_method_def<Sig, &append_gate<Kind, Args...>>();
 }
 
 Circuit construct(std::uint64_t num_qubits) { return Circuit(num_qubits); }

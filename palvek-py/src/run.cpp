@@ -5,6 +5,7 @@
 #include <string>
 
 #include "palvek/density_matrix_backend.hpp"
+#include "palvek/huge_pages.hpp"
 #include "palvek/native_backend.hpp"
 #include "palvek/noisy_backend.hpp"
 #include "palvek/quantrs2_backend.hpp"
@@ -97,10 +98,14 @@ Result<RunResult> run_circuit(const Circuit& circuit, std::uint64_t shots, std::
 Result<RunResult> into_run_result(std::expected<BackendOutput, BackendError>&& outcome, std::uint64_t num_qubits) {
     if (!outcome) return std::unexpected(value_error(outcome.error().display()));
     RunResult result;
-    result.probabilities.resize(outcome->statevector.size());
-    for (std::size_t i = 0; i < outcome->statevector.size(); ++i) {
-        const Complex& a = outcome->statevector[i];
-        result.probabilities[i] = a.re * a.re + a.im * a.im;
+    const std::size_t size = outcome->statevector.size();
+    result.probabilities.reserve(size);
+    advise_huge_pages(result.probabilities.data(), size * sizeof(double));
+    result.probabilities.resize(size);
+    const Complex* amplitudes = outcome->statevector.data();
+    double* probabilities = result.probabilities.data();
+    for (std::size_t i = 0; i < size; ++i) {
+        probabilities[i] = amplitudes[i].re * amplitudes[i].re + amplitudes[i].im * amplitudes[i].im;
     }
     result.statevector = std::move(outcome->statevector);
     result.counts = std::move(outcome->counts);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <string>
 
@@ -36,17 +35,16 @@ constexpr std::size_t kReprTopCounts = 3;
 
 Result<Ref> counts(const RunResult& result) { return dict_from_pairs(result.counts); }
 
-const std::vector<double>& probabilities(const RunResult& result) { return result.probabilities; }
+Result<Ref> probabilities(const RunResult& result) {
+    const double* p = result.probabilities.data();
+    return list_of(result.probabilities.size(), [p](std::size_t i) { return PyFloat_FromDouble(p[i]); });
+}
 
 Result<Ref> statevector(const RunResult& result) {
-    Result<Ref> list = detail::new_list(result.statevector.size());
-    if (!list) return list;
-    for (std::size_t i = 0; i < result.statevector.size(); ++i) {
-        Result<Ref> pair = to_python(std::pair{result.statevector[i].re, result.statevector[i].im});
-        if (!pair) return pair;
-        detail::list_store(list->get(), i, std::move(*pair));
-    }
-    return list;
+    const Complex* amplitudes = result.statevector.data();
+    return list_of(result.statevector.size(), [amplitudes](std::size_t i) {
+        return new_float_pair(amplitudes[i].re, amplitudes[i].im);
+    });
 }
 
 // Larger probability first; equal ones (and NaNs, which rank below every
@@ -64,16 +62,36 @@ struct ByProbabilityThenIndex {
     }
 };
 
+// The first `keep` indices in that order, from one pass over the
+// probabilities that holds only the best `keep` seen so far in a heap whose
+// top is the worst of them; the order is total, so this keeps exactly what
+// sorting every index would.
+std::vector<std::size_t> best_indices(const std::vector<double>& probabilities, std::size_t keep) {
+    const ByProbabilityThenIndex before{probabilities};
+    std::vector<std::size_t> best;
+    if (keep == 0) return best;
+    best.reserve(keep);
+    for (std::size_t i = 0; i < probabilities.size(); ++i) {
+        if (best.size() < keep) {
+            best.push_back(i);
+            std::push_heap(best.begin(), best.end(), before);
+        } else if (before(i, best.front())) {
+            std::pop_heap(best.begin(), best.end(), before);
+            best.back() = i;
+            std::push_heap(best.begin(), best.end(), before);
+        }
+    }
+    std::sort_heap(best.begin(), best.end(), before);
+    return best;
+}
+
 std::vector<std::pair<std::string, double>> top_states(const RunResult& result, std::optional<std::uint64_t> n) {
     const std::size_t size = result.probabilities.size();
     const std::size_t keep = static_cast<std::size_t>(std::min<std::uint64_t>(n.value_or(kDefaultTopStates), size));
-    std::vector<std::size_t> order(size);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::partial_sort(order.begin(), order.begin() + keep, order.end(), ByProbabilityThenIndex{result.probabilities});
     std::vector<std::pair<std::string, double>> top;
     top.reserve(keep);
-    for (std::size_t k = 0; k < keep; ++k) {
-        top.emplace_back(bitstring_key(order[k], result.num_qubits), result.probabilities[order[k]]);
+    for (std::size_t i : best_indices(result.probabilities, keep)) {
+        top.emplace_back(bitstring_key(i, result.num_qubits), result.probabilities[i]);
     }
     return top;
 }

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "palvek/py/number_method.hpp"
 #include "palvek/py/registration.hpp"
 
 namespace palvek::py {
@@ -31,6 +32,9 @@ constexpr std::string_view kNoParams[] = {""};
 constexpr Signature kFault{"fault", "Probe", std::span(kNoParams, 0), 0};
 constexpr Signature kExhaust{"exhaust", "Probe", std::span(kNoParams, 0), 0};
 constexpr Signature kCount{"count", "Probe", std::span(kNoParams, 0), 0};
+constexpr std::string_view kPlaceParams[] = {"theta", "q"};
+constexpr Signature kPlace{"place", "Probe", kPlaceParams, 2};
+constexpr Signature kPlaceByTuple{"place_by_tuple", "Probe", kPlaceParams, 2};
 constexpr Signature kNewProbe{"new_probe", {}, std::span(kNoParams, 0), 0, {}, "Makes a probe."};
 constexpr std::string_view kDescribeParams[] = {"probe", "n", "label", "rate"};
 constexpr Signature kDescribe{"describe", {}, kDescribeParams, 1, "(probe, n=7, label=\"none\", rate=None)"};
@@ -44,6 +48,8 @@ void exhaust_memory(Probe& probe) {
     throw std::bad_alloc();
 }
 std::uint64_t count(Probe& probe) { return ++probe.calls; }
+// Records both numbers in the count, so that Python can read them back.
+void place(Probe& probe, double theta, std::uint64_t q) { probe.calls = q * 100 + static_cast<std::uint64_t>(theta * 10); }
 Result<Ref> new_probe() { return new_object(Probe{}); }
 
 // Echoes what the conversions made of its arguments.
@@ -61,7 +67,10 @@ Result<PyTypeObject*> make_probe_type() {
     spec.basic_size = sizeof(Instance<Probe>);
     spec.release = &release_instance<Probe>;
     spec.methods = {method_def<kFault, &fault_while_borrowed>(), method_def<kExhaust, &exhaust_memory>(),
-                    method_def<kCount, &count>()};
+                    method_def<kCount, &count>(), number_method_def<kPlace, &place>(),
+                    // The convention of interpreters older than 3.10, whatever this one offers.
+                    {"place_by_tuple", detail::as_cfunction(&number_method_tuple_call<kPlaceByTuple, &place>),
+                     METH_VARARGS | METH_KEYWORDS, nullptr}};
     return make_class(std::move(spec));
 }
 
@@ -170,6 +179,44 @@ class Takes:
         return 0
 assert error_of(p, Takes()) == (RuntimeError, "Already borrowed")
 assert p.count() == 1
+)py"));
+}
+
+// Both calling conventions of a number method: exact ints and floats by
+// position take the short cut, everything else the general road, and the two
+// agree with each other and with keywords on every argument.
+TEST(BindingLayer, NumberMethodsAgreeInBothConventions) {
+    EXPECT_TRUE(run_python(R"py(
+import sys
+p = m.new_probe()
+class Index:
+    def __index__(self):
+        return 2
+class Real:
+    def __float__(self):
+        return 0.5
+class Takes:
+    def __index__(self):
+        p.place(0.0, 1)
+        return 0
+def outcome(method, *args, **kwargs):
+    try:
+        getattr(p, method)(*args, **kwargs)
+    except BaseException as error:
+        return type(error), str(error).replace("place_by_tuple", "place")
+    return m.describe(p)[0][0]
+cases = [((0.5, 3), {}), ((1, 2), {}), ((True, Index()), {}), ((Real(), True), {}), ((0.5,), {"q": 4}),
+         ((), {"q": 4, "theta": 0.5}), ((0.5, -1), {}), ((0.5, 2**64), {}), ((10**400, 1), {}), (("x", 1), {}),
+         ((0.5, 1.0), {}), ((0.5,), {}), ((0.5, 1, 2), {}), ((0.5, 1), {"theta": 1}), ((0.5, 1), {"r": 1}),
+         ((0.5, Takes()), {})]
+for args, kwargs in cases:
+    fast, by_tuple = outcome("place", *args, **kwargs), outcome("place_by_tuple", *args, **kwargs)
+    assert fast == by_tuple, (args, kwargs, fast, by_tuple)
+    if not kwargs and len(args) == 2:
+        assert outcome("place", theta=args[0], q=args[1]) == fast, (args, fast)
+assert outcome("place", 0.5, 3) == 305 and outcome("place", Real(), Index()) == 205
+assert outcome("place", 0.5, Takes()) == (RuntimeError, "Already borrowed")
+assert (m.Probe.place.__text_signature__, m.Probe.place.__doc__) == ("($self, theta, q)", None)
 )py"));
 }
 

@@ -5,6 +5,10 @@
 
 namespace palvek {
 
+// The density matrix after every operation of the circuit, from |0…0⟩⟨0…0|.
+// The circuit's operands must lie below its qubit count.
+DensityMatrix evolve_density_matrix(const Circuit& circuit);
+
 // Simulates on the full 2^n × 2^n density matrix, up to 12 qubits, with the
 // native gate matrices (CU without its phase γ). Its amplitudes are the square
 // roots of the normalised final diagonal, so phases never reach the output.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "palvek/backend.hpp"
@@ -25,6 +26,21 @@ struct DensityMatrix {
     Complex& at(std::uint64_t r, std::uint64_t c) { return entries[r * dim + c]; }
     const Complex& at(std::uint64_t r, std::uint64_t c) const { return entries[r * dim + c]; }
 };
+
+// The lane widths the gate kernels are built for, side by side in one module:
+// SSE2 on every x86-64 processor, AVX and AVX-512F where the processor has
+// them. Every width forms the same products and sums lane by lane and none
+// fuses a multiply into an add, so all give the same bits.
+enum class DmLanes : std::uint8_t { Sse2, Avx, Avx512 };
+
+// The widths this processor runs, narrowest first.
+std::vector<DmLanes> supported_dm_lanes();
+// The forced width, else the widest supported.
+DmLanes active_dm_lanes();
+// Forces a width for the whole process (tests run every kernel at every
+// width); nullopt, or a width the processor lacks, returns to the default.
+// Not for concurrent use.
+void force_dm_lanes(std::optional<DmLanes> lanes);
 
 // Every qubit argument below must be below the matrix's qubit count.
 

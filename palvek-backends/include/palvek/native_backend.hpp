@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "palvek/backend.hpp"
+#include "palvek/blocked_runner.hpp"
 
 namespace palvek {
 
@@ -24,5 +25,8 @@ std::vector<Complex> zero_state(std::uint64_t num_qubits);
 
 // Applies every operation of the circuit, in order, with `apply_gate`.
 void apply_circuit(std::span<Complex> state, const Circuit& circuit);
+
+// Pushes the kernel op that `apply_gate` would apply for `op` (none for I).
+void push_native_gate(BlockedRunner& runner, const Operation& op);
 
 }  // namespace palvek

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "palvek/backend.hpp"
+#include "palvek/blocked_runner.hpp"
 #include "palvek/xoshiro.hpp"
 
 namespace palvek {
@@ -21,6 +22,12 @@ struct NoiseChannel {
     // Samples the channel once on `qubit`, with exactly one draw. Rates are
     // used as given: nothing is range-checked.
     void apply(std::span<Complex> state, std::uint64_t qubit, Xoshiro256pp& rng) const;
+
+    // The same, through a runner that applies ops to `state`: a depolarizing
+    // draw queues its Pauli behind the ops already pushed; damping first
+    // applies them all, then acts on the state at once. Draws come in the
+    // same order, with the same values, as from `apply`.
+    void push(BlockedRunner& runner, std::span<Complex> state, std::uint64_t qubit, Xoshiro256pp& rng) const;
 };
 
 struct NoiseModel {

@@ -53,7 +53,9 @@ public:
         return *this;
     }
 
-    bool has_value() const noexcept { return bytes_ != Bytes{}; }
+    // One word compared with zero: comparing the arrays calls memcmp, which
+    // every destroyed or moved operation would pay for.
+    bool has_value() const noexcept { return std::bit_cast<std::uint64_t>(bytes_) != 0; }
 
     // Precondition: has_value().
     std::string_view text() const noexcept {
@@ -89,6 +91,7 @@ public:
 
 private:
     using Bytes = std::array<unsigned char, sizeof(char*)>;
+    static_assert(sizeof(Bytes) == sizeof(std::uint64_t));
 
     // The lowest bit of the first byte tells the two forms apart: a heap
     // block's address is even, and on a little-endian machine that bit is

@@ -51,7 +51,7 @@ struct LoweringLimits {
 // `max_steps`, and the calling thread's stack, which nested expressions use.
 // `spine` is scratch room for the links of flat chains.
 struct EvaluationWork {
-    const StackBudget& stack;
+    StackBudget stack;
     std::uint64_t max_steps = 0;
     std::uint64_t steps = 0;
     std::vector<const BinaryExpr*> spine;
@@ -119,8 +119,7 @@ struct LoweringState {
     const SymbolTable& symbols;
     LoweringLimits limits;
     std::uint64_t expansions = 0;
-    StackBudget stack{};
-    EvaluationWork work{stack, limits.max_binding_steps, 0, {}};
+    EvaluationWork work{StackBudget(), limits.max_binding_steps, 0, {}};
 };
 
 // The failure of a parse that passes `LoweringLimits::max_binding_steps`.
@@ -133,6 +132,9 @@ std::vector<SymbolId> collect_symbol_ids(std::span<const SymbolRef> refs);
 std::expected<QubitRange, ParseError> resolve_operand_qasm3(const TExpr& operand, const QubitOffsets& offsets);
 std::expected<std::vector<QubitRange>, ParseError> resolve_operands_qasm3(std::span<const TExpr> operands,
                                                                           const QubitOffsets& offsets);
+// The same into a list the caller keeps, so a program's calls share one.
+std::expected<void, ParseError> resolve_operands_qasm3(std::span<const TExpr> operands, const QubitOffsets& offsets,
+                                                       std::vector<QubitRange>& ranges);
 
 // Operands of a call inside a gate body: the gate's qubit arguments only.
 std::expected<std::uint64_t, ParseError> resolve_body_operand_qasm3(const TExpr& operand, const FormalQubits& formals);

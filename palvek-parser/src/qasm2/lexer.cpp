@@ -22,6 +22,8 @@ constexpr std::array<std::pair<std::string_view, TokenKind>, 17> kKeywords = {{
 
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool continues_ascii_word(unsigned char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
 
 bool starts_number(char32_t c) {
     return is_ascii_digit(c) || (c >= 0x80 && unicode::is_numeric(c) && !unicode::is_alphabetic(c));
@@ -38,37 +40,23 @@ TokenKind word_kind(std::string_view word) {
     // Every keyword is 2 to 8 letters long; most identifiers are not keywords.
     if (word.size() < 2 || word.size() > 8) return TokenKind::Identifier;
     for (const auto& [keyword, kind] : kKeywords) {
-        if (word == keyword) return kind;
+        // The length and the first letter settle most comparisons.
+        if (keyword.size() == word.size() && keyword[0] == word[0] && keyword == word) return kind;
     }
     return TokenKind::Identifier;
 }
 
-std::optional<TokenKind> single_punctuation(char c) {
-    switch (c) {
-    case '(': return TokenKind::LParen;
-    case ')': return TokenKind::RParen;
-    case '[': return TokenKind::LBracket;
-    case ']': return TokenKind::RBracket;
-    case '{': return TokenKind::LBrace;
-    case '}': return TokenKind::RBrace;
-    case ',': return TokenKind::Comma;
-    case ';': return TokenKind::Semicolon;
-    case '+': return TokenKind::Plus;
-    case '*': return TokenKind::Star;
-    case '/': return TokenKind::Slash;
-    case '^': return TokenKind::Caret;
-    default: return std::nullopt;
-    }
-}
-
 }  // namespace
 
-Token Lexer::next() {
+Token Lexer::next_general() {
     while (!faulted_ && pos_ < text_.size()) {
-        const char c = text_[pos_];
-        if (c == ' ' || c == '\n') {
-            ++pos_;
-            continue;
+        const auto byte = static_cast<unsigned char>(text_[pos_]);
+        if (byte < 0x80) {
+            if (is_ascii_space(byte)) {
+                ++pos_;
+                continue;
+            }
+            return next_token(Decoded{byte, 1, true});
         }
         const Decoded here = peek(pos_);
         if (is_white_space_fast(here.code_point)) {
@@ -104,14 +92,8 @@ Token Lexer::next_token(Decoded here) {
         if (!next_is('=')) return fault();
         return take(TokenKind::EqualEqual, 2);
     }
-    if (const auto punctuation = single_punctuation(c)) return take(*punctuation, 1);
+    if (const TokenKind punctuation = single_punctuation(c); punctuation != TokenKind::End) return take(punctuation, 1);
     return take(TokenKind::Illegal, here.length);
-}
-
-Token Lexer::take(TokenKind kind, std::size_t length) {
-    Token token{text_.substr(pos_, length), kind};
-    pos_ += length;
-    return token;
 }
 
 template <typename Continues>
@@ -125,8 +107,18 @@ std::size_t Lexer::run_while(Continues continues) const {
     return end;
 }
 
+// Runs of ASCII characters are scanned without decoding: they are nearly
+// all of real source. The general rule takes over at the first other byte.
+template <typename Continues>
+std::size_t Lexer::ascii_run_end(Continues continues) const {
+    std::size_t end = pos_;
+    while (end < text_.size() && continues(static_cast<unsigned char>(text_[end]))) ++end;
+    return end;
+}
+
 Token Lexer::number() {
-    const std::size_t end = run_while(continues_number);
+    std::size_t end = ascii_run_end([](unsigned char c) { return is_ascii_digit(c) || c == '.'; });
+    if (end < text_.size() && static_cast<unsigned char>(text_[end]) >= 0x80) end = run_while(continues_number);
     Token token = take(TokenKind::Integer, end - pos_);
     std::size_t points = 0;
     for (char c : token.text) {
@@ -147,7 +139,8 @@ Token Lexer::number() {
 }
 
 Token Lexer::word() {
-    const std::size_t end = run_while(continues_word);
+    std::size_t end = ascii_run_end(continues_ascii_word);
+    if (end < text_.size() && static_cast<unsigned char>(text_[end]) >= 0x80) end = run_while(continues_word);
     Token token = take(TokenKind::Identifier, end - pos_);
     token.kind = word_kind(token.text);
     return token;

@@ -1,10 +1,13 @@
 #include "palvek/qasm2/lowering.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
+#include <optional>
 
 #include "../builtin_operation.hpp"
 #include "palvek/builtin_gates.hpp"
+#include "palvek/qasm2/preprocess.hpp"
 
 namespace palvek {
 namespace qasm2 {
@@ -16,31 +19,8 @@ std::unexpected<ParseError> syntax(std::string detail) { return std::unexpected(
 
 std::string quoted(std::string_view name) { return std::string("'").append(name).append("'"); }
 
-std::expected<RegisterTable, ParseError> collect_registers(const Program& program, std::uint64_t& total) {
-    RegisterTable registers;
-    total = 0;
-    for (const Statement& statement : program) {
-        const auto* declaration = std::get_if<QuantumRegister>(&statement);
-        if (declaration == nullptr) continue;
-        const auto size = static_cast<std::uint64_t>(declaration->size);
-        if (size > std::numeric_limits<std::uint64_t>::max() - total) {
-            return syntax("quantum registers exceed " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
-                          " qubits");
-        }
-        registers.insert_or_assign(declaration->name, RegisterEntry{total, size});
-        total += size;
-    }
-    return registers;
-}
-
-GateTable collect_gates(const Program& program) {
-    GateTable gates;
-    for (const Statement& statement : program) {
-        if (const auto* definition = std::get_if<GateDefinition>(&statement)) {
-            gates.insert_or_assign(definition->name, definition);
-        }
-    }
-    return gates;
+std::unexpected<ParseError> too_many_qubits() {
+    return syntax("quantum registers exceed " + std::to_string(std::numeric_limits<std::uint64_t>::max()) + " qubits");
 }
 
 // Evaluates a parameter list into `values`; the first failure is the result.
@@ -141,18 +121,73 @@ std::expected<void, ParseError> inline_custom(const GateDefinition& gate, std::s
     return {};
 }
 
+// A parameter that is one number, perhaps after a minus, reads as a literal
+// of that number's value once written out (the written text of a real reads
+// back as the same double), so its value comes from the token at once.
+std::optional<double> plain_number(std::span<const Token> tokens) {
+    const bool negate = tokens.size() == 2 && tokens[0].kind == TokenKind::Minus;
+    if (negate) tokens = tokens.subspan(1);
+    if (tokens.size() != 1) return std::nullopt;
+    double value = 0.0;
+    if (tokens[0].kind == TokenKind::Real) {
+        value = real_value(tokens[0]);
+    } else if (tokens[0].kind == TokenKind::Integer) {
+        value = integer_value(tokens[0]);
+    } else {
+        return std::nullopt;
+    }
+    return negate ? -value : value;
+}
+
+// Values of the parameters of top-level applications. Programs repeat their
+// angles ("pi/2", "-pi/4", ...), and a text without bindings always has the
+// same value, so each distinct text is evaluated once; the table stops
+// growing at a bound, as a program of distinct texts gains nothing from it.
+class TopLevelParams {
+public:
+    std::expected<void, ParseError> evaluate(const ApplicationView& application, std::vector<double>& values) {
+        values.clear();
+        for (std::size_t i = 0; i < application.param_count(); ++i) {
+            const std::span<const Token> tokens = application.param(i);
+            if (const auto number = plain_number(tokens)) {
+                values.push_back(*number);
+                continue;
+            }
+            text_.clear();
+            append_parameter_text(tokens, text_);
+            auto value = known(text_);
+            if (!value) return std::unexpected(value.error());
+            values.push_back(*value);
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::size_t kMaxKnownTexts = 4096;
+
+    std::expected<double, ParseError> known(const std::string& text) {
+        if (const auto found = known_.find(text); found != known_.end()) return found->second;
+        auto value = eval_param_top(text);
+        if (value && known_.size() < kMaxKnownTexts) known_.emplace(text, *value);
+        return value;
+    }
+
+    NameMap<double> known_;
+    std::string text_;
+};
+
 // Lowers top-level applications, reusing its buffers from one to the next.
 class TopLevelLowering {
 public:
     TopLevelLowering(const RegisterTable& registers, LoweringState& state) : registers_(registers), state_(state) {}
 
     // Parameters first, then arguments, then the broadcast.
-    std::expected<void, ParseError> lower(const GateApplication& application) {
-        if (auto evaluated = eval_top_level_params(application.params); !evaluated) return evaluated;
+    std::expected<void, ParseError> lower(const ApplicationView& application) {
+        if (auto evaluated = params_.evaluate(application, values_); !evaluated) return evaluated;
         ranges_.clear();
         std::uint64_t count = application.arguments.empty() ? 1 : 0;
-        for (const Argument& argument : application.arguments) {
-            auto range = resolve_argument(argument, registers_);
+        for (const ArgumentView& argument : application.arguments) {
+            auto range = resolve(argument);
             if (!range) return std::unexpected(range.error());
             ranges_.push_back(*range);
             count = std::max(count, range->count);
@@ -171,56 +206,139 @@ public:
         }
         for (std::uint64_t j = 0; j < count; ++j) {
             broadcast_qubits(j, ranges_, qubits_);
-            auto applied = apply_gate_qasm2(application.name, qubits_, params_, state_, 0);
+            auto applied = apply_gate_qasm2(application.name, qubits_, values_, state_, 0);
             if (!applied) return applied;
         }
         return {};
     }
 
 private:
-    // Programs repeat their angles ("pi/2", "-pi/4", ...), and a text
-    // without bindings always has the same value, so each distinct text is
-    // evaluated once per parse.
-    std::expected<void, ParseError> eval_top_level_params(const std::vector<std::string>& texts) {
-        params_.clear();
-        for (const std::string& text : texts) {
-            const auto known = values_.find(text);
-            if (known != values_.end()) {
-                params_.push_back(known->second);
-                continue;
-            }
-            auto value = eval_param_top(text);
-            if (!value) return std::unexpected(value.error());
-            values_.emplace(text, *value);
-            params_.push_back(*value);
+    // Programs name the same register over and over, so the one found last
+    // is tried before the table.
+    std::expected<QubitRange, ParseError> resolve(const ArgumentView& argument) {
+        if (last_register_ == nullptr || last_register_->first != argument.name) {
+            const auto found = registers_.find(argument.name);
+            if (found == registers_.end()) return resolve_argument(argument, registers_);
+            last_register_ = &*found;
         }
-        return {};
+        return resolve_in_register(argument, last_register_->second);
     }
 
     const RegisterTable& registers_;
+    const RegisterTable::value_type* last_register_ = nullptr;
     LoweringState& state_;
-    std::unordered_map<std::string_view, double> values_;
-    std::vector<double> params_;
+    TopLevelParams params_;
+    std::vector<double> values_;
     std::vector<QubitRange> ranges_;
     std::vector<std::uint64_t> qubits_;
 };
 
-std::uint64_t count_applications(const Program& program) {
-    std::uint64_t count = 0;
-    for (const Statement& statement : program) count += std::holds_alternative<GateApplication>(statement) ? 1 : 0;
-    return count;
-}
+// Lowers a program while it is read, so that it is never held as a whole.
+// Registers and gate definitions are collected as they come, and top-level
+// applications are lowered at once. That is right as long as no quantum
+// register or gate definition follows the first application (the usual
+// layout), since an application may name one declared further down; when
+// one does, what was lowered is dropped and the text is read a second time,
+// with complete tables, to lower every application again.
+class ProgramLowering final : public StatementSink {
+public:
+    ProgramLowering(const InlineLimits& limits, std::size_t text_size)
+        : state_{circuit_, gates_, limits}, lowering_(registers_, state_), text_size_(text_size) {}
+
+    void gate_application(const ApplicationView& application) override {
+        if (!started_) start();
+        if (stale_ || error_) return;
+        if (auto lowered = lowering_.lower(application); !lowered) error_ = std::move(lowered.error());
+    }
+
+    void quantum_register(std::string_view name, std::int32_t size) override {
+        if (second_pass_) return;
+        if (started_) drop_lowered();
+        const auto qubits = static_cast<std::uint64_t>(size);
+        if (qubits > std::numeric_limits<std::uint64_t>::max() - total_qubits_) {
+            too_many_qubits_ = true;
+            return;
+        }
+        registers_.insert_or_assign(std::string(name), RegisterEntry{total_qubits_, qubits});
+        total_qubits_ += qubits;
+    }
+
+    void gate_definition(GateDefinition&& definition) override {
+        if (second_pass_) return;
+        if (started_) drop_lowered();
+        const GateDefinition& kept = definitions_.emplace_back(std::move(definition));
+        gates_.insert_or_assign(kept.name, &kept);
+    }
+
+    void other_statement(Statement&&) override {}
+
+    bool needs_second_pass() const { return stale_ && !too_many_qubits_; }
+
+    void begin_second_pass() {
+        second_pass_ = true;
+        stale_ = false;
+        started_ = false;
+        error_.reset();
+        state_.expansions = 0;
+        state_.binding_steps = 0;
+    }
+
+    // The reader's errors come first, then the register count, then the
+    // first lowering failure in statement order.
+    std::expected<Circuit, ParseError> finish() {
+        if (too_many_qubits_) return too_many_qubits();
+        if (error_) return std::unexpected(std::move(*error_));
+        Circuit circuit(total_qubits_);
+        circuit.operations() = std::move(circuit_.operations());
+        if (auto valid = circuit.validate(); !valid) return syntax(valid.error().text());
+        return circuit;
+    }
+
+private:
+    // A hint only, to spare the regrowths that move every operation: a gate
+    // line is rarely shorter than 8 bytes. Pages of the reserve that stay
+    // unused are never touched.
+    void start() {
+        started_ = true;
+        const std::uint64_t hint = text_size_ / 8 + 1;
+        circuit_.operations().reserve(std::min(hint, state_.limits.max_operations));
+    }
+
+    void drop_lowered() {
+        stale_ = true;
+        std::vector<Operation>().swap(circuit_.operations());
+    }
+
+    RegisterTable registers_;
+    std::uint64_t total_qubits_ = 0;
+    bool too_many_qubits_ = false;
+    // Definitions stay put once read, for the table to point at.
+    std::deque<GateDefinition> definitions_;
+    GateTable gates_;
+    Circuit circuit_;
+    LoweringState state_;
+    TopLevelLowering lowering_;
+    std::size_t text_size_;
+    bool started_ = false;
+    bool stale_ = false;
+    bool second_pass_ = false;
+    std::optional<ParseError> error_;
+};
 
 }  // namespace
 
-std::expected<QubitRange, ParseError> resolve_argument(const Argument& argument, const RegisterTable& registers) {
+std::expected<QubitRange, ParseError> resolve_argument(const ArgumentView& argument, const RegisterTable& registers) {
     const auto entry = registers.find(argument.name);
-    if (entry == registers.end()) return std::unexpected(ParseError::undeclared_register(argument.name));
-    const RegisterEntry& reg = entry->second;
+    if (entry == registers.end()) return std::unexpected(ParseError::undeclared_register(std::string(argument.name)));
+    return resolve_in_register(argument, entry->second);
+}
+
+std::expected<QubitRange, ParseError> resolve_in_register(const ArgumentView& argument, const RegisterEntry& reg) {
     if (!argument.index) return QubitRange{reg.first, reg.size};
     const auto index = static_cast<std::uint64_t>(*argument.index);
     if (index >= reg.size) {
-        return std::unexpected(ParseError::undeclared_register(argument.name + "[" + std::to_string(index) + "]"));
+        return std::unexpected(
+            ParseError::undeclared_register(std::string(argument.name) + "[" + std::to_string(index) + "]"));
     }
     return QubitRange{reg.first + index, 1};
 }
@@ -254,28 +372,18 @@ std::expected<void, ParseError> apply_gate_qasm2(std::string_view name, std::spa
 
 std::expected<Circuit, ParseError> parse_qasm2(std::string_view source, std::string_view include_dir,
                                                const InlineLimits& limits) {
-    auto program = read_qasm2(source, include_dir);
-    if (!program) return syntax(std::string(reader_error_name(program.error())));
-    std::uint64_t num_qubits = 0;
-    auto registers = collect_registers(*program, num_qubits);
-    if (!registers) return std::unexpected(registers.error());
-    const GateTable gates = collect_gates(*program);
-    Circuit circuit(num_qubits);
-    // A hint only, to spare the regrowths that move every operation: custom
-    // gates and broadcasts give most programs more operations than
-    // applications. Pages of the reserve that stay unused are never touched.
-    circuit.operations().reserve(std::min(4 * count_applications(*program), limits.max_operations));
-    LoweringState state{circuit, gates, limits};
-    TopLevelLowering lowering(*registers, state);
-    for (const Statement& statement : *program) {
-        const auto* application = std::get_if<GateApplication>(&statement);
-        if (application == nullptr) continue;
-        if (auto lowered = lowering.lower(*application); !lowered) {
-            return std::unexpected(lowered.error());
-        }
+    const auto reader_failure = [](ReaderError error) { return syntax(std::string(reader_error_name(error))); };
+    std::string storage;
+    const auto text = preprocessed_text(source, include_dir, storage);
+    if (!text) return reader_failure(text.error());
+    ProgramLowering lowering(limits, text->size());
+    if (auto read = read_statements(*text, lowering); !read) return reader_failure(read.error());
+    if (lowering.needs_second_pass()) {
+        lowering.begin_second_pass();
+        // The same text again: it reads without error this time too.
+        (void)read_statements(*text, lowering);
     }
-    if (auto valid = circuit.validate(); !valid) return syntax(valid.error().text());
-    return circuit;
+    return lowering.finish();
 }
 
 }  // namespace qasm2

@@ -5,6 +5,7 @@
 #include "palvek/qasm2/lexer.hpp"
 #include "palvek/qasm2/preprocess.hpp"
 #include "palvek/qasm2/reader.hpp"
+#include "palvek/qasm2/statement_sink.hpp"
 
 namespace palvek::qasm2 {
 namespace {
@@ -35,17 +36,16 @@ bool is_parameter_token(TokenKind kind) {
     }
 }
 
-// Writes a token of a parameter as the evaluator reads it: one blank, the
-// token's text, one blank.
-void append_parameter_token(std::string& text, const Token& token) {
-    text += ' ';
-    switch (token.kind) {
-    case TokenKind::Real: text += shortest_decimal_text(real_value(token)); break;
-    case TokenKind::Integer: text += std::to_string(integer_value(token)); break;
-    case TokenKind::Exp: text += '^'; break;
-    default: text += token.text; break;
-    }
-    text += ' ';
+Argument owned_argument(const ArgumentView& argument) { return Argument{std::string(argument.name), argument.index}; }
+
+GateApplication owned_application(const ApplicationView& view) {
+    GateApplication application;
+    application.name = std::string(view.name);
+    application.arguments.reserve(view.arguments.size());
+    for (const ArgumentView& argument : view.arguments) application.arguments.push_back(owned_argument(argument));
+    application.params.resize(view.param_count());
+    for (std::size_t i = 0; i < view.param_count(); ++i) append_parameter_text(view.param(i), application.params[i]);
+    return application;
 }
 
 // The version must be 2.0 once rounded to single precision.
@@ -57,12 +57,12 @@ bool is_supported_version(const Token& token) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : lexer_(text) { advance(); }
+    Parser(std::string_view text, StatementSink& sink) : lexer_(text), sink_(sink) { advance(); }
 
     // A lexical fault anywhere in the text is the result, also when a
     // statement before it fails: the rest of the text is still tokenized to
     // find one. A text without any token is a SourceError too.
-    Read<Program> program() {
+    Read<void> program() {
         if (fault_) return fail(ReaderError::SourceError);
         if (at_end()) return fail(ReaderError::SourceError);
         auto statements = statements_after_header();
@@ -74,15 +74,45 @@ public:
     }
 
 private:
-    Read<Program> statements_after_header() {
+    Read<void> statements_after_header() {
         if (auto header = version_header(); !header) return fail(header.error());
-        Program statements;
         while (!at_end()) {
-            auto next = statement();
-            if (!next) return fail(next.error());
-            statements.push_back(std::move(*next));
+            if (auto next = top_level_statement(); !next) return next;
         }
-        return statements;
+        return {};
+    }
+
+    // Gate applications, quantum registers and gate definitions reach the
+    // sink in the form it lowers; every other statement as built.
+    Read<void> top_level_statement() {
+        switch (current_kind()) {
+        case TokenKind::Identifier: {
+            auto application = application_view();
+            if (!application) return fail(application.error());
+            sink_.gate_application(*application);
+            return {};
+        }
+        case TokenKind::Qreg: {
+            advance();
+            auto declaration = register_declaration<QuantumRegister>();
+            if (!declaration) return fail(declaration.error());
+            sink_.quantum_register(declaration->name, declaration->size);
+            return {};
+        }
+        case TokenKind::Gate: {
+            advance();
+            auto definition = gate_definition();
+            if (!definition) return fail(definition.error());
+            sink_.gate_definition(std::move(*definition));
+            return {};
+        }
+        default: {
+            auto other = statement();
+            if (!other) return fail(other.error());
+            sink_.other_statement(std::move(*other));
+            return {};
+        }
+        }
     }
 
     // Moves to the next token; a lexical fault ends the token stream.
@@ -108,10 +138,15 @@ private:
         if (auto token = expect(TokenKind::Semicolon, ReaderError::MissingSemicolon); !token) return fail(token.error());
         return {};
     }
-    Read<std::string> identifier() {
+    Read<std::string_view> identifier_view() {
         auto token = expect(TokenKind::Identifier, ReaderError::MissingIdentifier);
         if (!token) return fail(token.error());
-        return std::string(token->text);
+        return token->text;
+    }
+    Read<std::string> identifier() {
+        auto name = identifier_view();
+        if (!name) return fail(name.error());
+        return std::string(*name);
     }
     Read<std::int32_t> integer() {
         auto token = expect(TokenKind::Integer, ReaderError::MissingInt);
@@ -184,10 +219,10 @@ private:
         return Condition{std::move(*name), *value};
     }
 
-    Read<Argument> argument() {
-        auto name = identifier();
+    Read<ArgumentView> argument_view() {
+        auto name = identifier_view();
         if (!name) return fail(name.error());
-        Argument result{std::move(*name), std::nullopt};
+        ArgumentView result{*name, std::nullopt};
         if (!next_is(TokenKind::LBracket)) return result;
         advance();
         auto index = integer();
@@ -195,6 +230,11 @@ private:
         if (auto close = expect_punctuation(TokenKind::RBracket); !close) return fail(close.error());
         result.index = *index;
         return result;
+    }
+    Read<Argument> argument() {
+        auto view = argument_view();
+        if (!view) return fail(view.error());
+        return owned_argument(*view);
     }
 
     // One or more items separated by commas, each read by `read_item`.
@@ -304,42 +344,51 @@ private:
     }
 
     Read<GateApplication> gate_application() {
-        GateApplication application;
-        application.name = std::string(current_.text);
-        advance();
-        if (next_is(TokenKind::LParen)) {
-            advance();
-            auto params = parameter_texts();
-            if (!params) return fail(params.error());
-            application.params = std::move(*params);
-        }
-        auto arguments = argument_list();
-        if (!arguments) return fail(arguments.error());
-        application.arguments = std::move(*arguments);
-        if (auto end = expect_semicolon(); !end) return fail(end.error());
-        return application;
+        auto view = application_view();
+        if (!view) return fail(view.error());
+        return owned_application(*view);
     }
 
-    // After the opening parenthesis: parameter texts up to the closing one.
-    Read<std::vector<std::string>> parameter_texts() {
-        std::vector<std::string> params;
+    // Name, optional parameter list, arguments, semicolon; read into the
+    // parser's buffers, which the next application reuses.
+    Read<ApplicationView> application_view() {
+        const std::string_view name = current_.text;
+        advance();
+        param_tokens_.clear();
+        param_ends_.clear();
+        if (next_is(TokenKind::LParen)) {
+            advance();
+            if (auto params = parameter_list(); !params) return fail(params.error());
+        }
+        arguments_.clear();
+        do {
+            auto next = argument_view();
+            if (!next) return fail(next.error());
+            arguments_.push_back(*next);
+        } while (next_is(TokenKind::Comma) && (advance(), true));
+        if (auto end = expect_semicolon(); !end) return fail(end.error());
+        return ApplicationView{name, arguments_, param_tokens_, param_ends_};
+    }
+
+    // After the opening parenthesis: parameters up to the closing one.
+    Read<void> parameter_list() {
         if (next_is(TokenKind::RParen)) {
             advance();
-            return params;
+            return {};
         }
         while (true) {
-            params.push_back(parameter_text());
+            parameter_tokens();
+            param_ends_.push_back(param_tokens_.size());
             if (!next_is(TokenKind::Comma)) break;
             advance();
         }
         if (auto close = expect_punctuation(TokenKind::RParen); !close) return fail(close.error());
-        return params;
+        return {};
     }
 
     // One parameter: tokens up to a comma (at any nesting), the closing
     // parenthesis of the list, or a token that no parameter holds.
-    std::string parameter_text() {
-        std::string text;
+    void parameter_tokens() {
         std::size_t nesting = 0;
         while (!at_end()) {
             const Token token = current_;
@@ -351,19 +400,56 @@ private:
             } else if (!is_parameter_token(token.kind)) {
                 break;
             }
-            append_parameter_token(text, token);
+            param_tokens_.push_back(token);
             advance();
         }
-        return text;
     }
 
     Lexer lexer_;
+    StatementSink& sink_;
     Token current_{{}, TokenKind::End};
     bool fault_ = false;
+    // Buffers of the application being read.
+    std::vector<ArgumentView> arguments_;
+    std::vector<Token> param_tokens_;
+    std::vector<std::size_t> param_ends_;
+};
+
+// Keeps every statement, for callers that want the program as a whole.
+class ProgramBuilder final : public StatementSink {
+public:
+    explicit ProgramBuilder(Program& program) : program_(program) {}
+    void gate_application(const ApplicationView& application) override {
+        program_.push_back(owned_application(application));
+    }
+    void quantum_register(std::string_view name, std::int32_t size) override {
+        program_.push_back(QuantumRegister{std::string(name), size});
+    }
+    void gate_definition(GateDefinition&& definition) override { program_.push_back(std::move(definition)); }
+    void other_statement(Statement&& statement) override { program_.push_back(std::move(statement)); }
+
+private:
+    Program& program_;
 };
 
 }  // namespace
 
+void append_parameter_text(std::span<const Token> tokens, std::string& text) {
+    for (const Token& token : tokens) {
+        text += ' ';
+        switch (token.kind) {
+        case TokenKind::Real: text += shortest_decimal_text(real_value(token)); break;
+        case TokenKind::Integer: text += std::to_string(integer_value(token)); break;
+        case TokenKind::Exp: text += '^'; break;
+        default: text += token.text; break;
+        }
+        text += ' ';
+    }
+}
+
+std::expected<void, ReaderError> read_statements(std::string_view text, StatementSink& sink) {
+    return Parser(text, sink).program();
+}
 std::string_view reader_error_name(ReaderError error) {
     switch (error) {
     case ReaderError::MissingSemicolon: return "MissingSemicolon";
@@ -378,11 +464,15 @@ std::string_view reader_error_name(ReaderError error) {
 }
 
 std::expected<Program, ReaderError> parse_program(std::string_view text) {
-    return Parser(text).program();
+    Program program;
+    ProgramBuilder builder(program);
+    if (auto read = read_statements(text, builder); !read) return fail(read.error());
+    return program;
 }
 
 std::expected<Program, ReaderError> read_qasm2(std::string_view source, std::string_view include_dir) {
-    auto text = preprocess(source, include_dir);
+    std::string storage;
+    auto text = preprocessed_text(source, include_dir, storage);
     if (!text) return fail(text.error());
     return parse_program(*text);
 }

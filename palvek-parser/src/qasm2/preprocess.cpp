@@ -1,13 +1,11 @@
 #include "palvek/qasm2/preprocess.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "palvek/unicode.hpp"
+#include "../text_file.hpp"
 #include "../white_space.hpp"
 
 namespace palvek::qasm2 {
@@ -66,16 +64,19 @@ private:
     std::size_t last_close_ = std::string_view::npos;  // its last `";`, if any
 };
 
-// Only regular files are read: a device or a pipe could block or never end.
-std::expected<std::string, ReaderError> read_include_file(std::string_view include_dir, std::string_view name) {
+// Every file inserted into one text together; a file under /proc that states
+// no size could otherwise be read without end.
+constexpr std::size_t kMaxIncludedBytes = std::size_t{64} << 20;
+
+// Any fault of the file (missing, not a regular file, unreadable, too long,
+// not UTF-8) is the reader's SourceError.
+std::expected<std::string, ReaderError> read_include_file(std::string_view include_dir, std::string_view name,
+                                                          std::size_t& included_bytes) {
     const std::filesystem::path path = std::filesystem::path(include_dir) / std::filesystem::path(name);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || error) return std::unexpected(ReaderError::SourceError);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::unexpected(ReaderError::SourceError);
-    std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad() || !is_valid_utf8(contents)) return std::unexpected(ReaderError::SourceError);
-    return strip_comments(contents);
+    auto contents = read_text_file(path.string(), kMaxIncludedBytes - included_bytes);
+    if (!contents || !is_valid_utf8(*contents)) return std::unexpected(ReaderError::SourceError);
+    included_bytes += contents->size();
+    return strip_comments(*contents);
 }
 
 }  // namespace
@@ -103,6 +104,7 @@ std::expected<std::string, ReaderError> preprocess(std::string_view source, std:
     std::size_t copied = 0;
     std::size_t search = 0;
     IncludeFinder finder(text);
+    std::size_t included_bytes = 0;
     while (true) {
         const std::size_t found = text.find(kIncludeWord, search);
         if (found == std::string::npos) break;
@@ -111,7 +113,7 @@ std::expected<std::string, ReaderError> preprocess(std::string_view source, std:
             search = found + 1;
             continue;
         }
-        auto inserted = read_include_file(include_dir, match->file_name);
+        auto inserted = read_include_file(include_dir, match->file_name, included_bytes);
         if (!inserted) return std::unexpected(inserted.error());
         result.append(text, copied, found - copied);
         result.append(*inserted);
@@ -120,6 +122,17 @@ std::expected<std::string, ReaderError> preprocess(std::string_view source, std:
     if (copied == 0) return text;
     result.append(text, copied);
     return result;
+}
+
+std::expected<std::string_view, ReaderError> preprocessed_text(std::string_view source, std::string_view include_dir,
+                                                               std::string& storage) {
+    if (source.find("//") == std::string_view::npos && source.find(kIncludeWord) == std::string_view::npos) {
+        return source;
+    }
+    auto text = preprocess(source, include_dir);
+    if (!text) return std::unexpected(text.error());
+    storage = std::move(*text);
+    return std::string_view(storage);
 }
 
 }  // namespace palvek::qasm2

@@ -13,6 +13,7 @@
 #include "palvek/qasm3/analysis.hpp"
 #include "palvek/qasm3/syntax_tree.hpp"
 #include "palvek/stack_budget.hpp"
+#include "recent_lookups.hpp"
 
 namespace palvek::qasm3::detail {
 
@@ -48,6 +49,7 @@ private:
     const AnalyseOptions& options_;
     const StackBudget stack_;  // for the whole text and its includes
     std::vector<Scope> scopes_;
+    mutable RecentLookups recent_;
     std::string file_ = "no file";
     int include_depth_ = 0;
     int included_files_ = 0;
@@ -73,8 +75,14 @@ private:
     const Type& type_of(const SymbolRef& ref) const;
     void bind_predefined();
     void bind_standard_gates();
-    void push_scope() { scopes_.emplace_back(); }
-    void pop_scope() { scopes_.pop_back(); }
+    void push_scope() {
+        recent_.forget();
+        scopes_.emplace_back();
+    }
+    void pop_scope() {
+        recent_.forget();
+        scopes_.pop_back();
+    }
 
     // ---- statements (analyzer_statements.cpp) ----
     void statements(const std::vector<syntax::Stmt>& list, std::vector<Stmt>* sink);

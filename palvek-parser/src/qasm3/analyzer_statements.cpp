@@ -117,6 +117,7 @@ SymbolRef Analyzer::declare(const syntax::Name& name, Type type) {
 }
 
 SymbolRef Analyzer::declare_silently(std::string_view name, Type type) {
+    recent_.forget();
     auto& scope = scopes_.back();
     if (scope.contains(name)) return std::unexpected(SymbolError::AlreadyBound);
     const SymbolId id = out_.symbols.add(Symbol{std::string(name), std::move(type)});
@@ -125,10 +126,16 @@ SymbolRef Analyzer::declare_silently(std::string_view name, Type type) {
 }
 
 SymbolRef Analyzer::lookup(std::string_view name) const {
+    if (const SymbolRef* known = recent_.find(name)) return *known;
+    SymbolRef ref = std::unexpected(SymbolError::MissingBinding);
     for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-        if (const auto found = scope->find(name); found != scope->end()) return found->second;
+        if (const auto found = scope->find(name); found != scope->end()) {
+            ref = found->second;
+            break;
+        }
     }
-    return std::unexpected(SymbolError::MissingBinding);
+    recent_.remember(name, ref);
+    return ref;
 }
 
 SymbolRef Analyzer::resolve(std::string_view name, Position position) {

@@ -99,6 +99,24 @@ TokenKind word_kind(std::string_view word) {
     return TokenKind::Identifier;
 }
 
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The token of a character that begins no longer operator, or EndOfFile.
+TokenKind lone_punctuation(char c) {
+    switch (c) {
+        case '[': return TokenKind::LBracket;
+        case ']': return TokenKind::RBracket;
+        case '(': return TokenKind::LParen;
+        case ')': return TokenKind::RParen;
+        case '{': return TokenKind::LBrace;
+        case '}': return TokenKind::RBrace;
+        case ',': return TokenKind::Comma;
+        case ';': return TokenKind::Semicolon;
+        case ':': return TokenKind::Colon;
+        default: return TokenKind::EndOfFile;
+    }
+}
+
 bool is_ascii_identifier_continue(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -139,16 +157,22 @@ public:
         return std::move(out_);
     }
 
-    // Appends the tokens of the next step to `tokens`, at least one (a
-    // calibration block gives three); at the end of the text EndOfFile, again
-    // at every call.
+    // Appends the next tokens to `tokens`, at least one; at the end of the
+    // text EndOfFile, again at every call.
     void lex_some(std::vector<Token>& tokens) {
+        // A few at a time, so the cost of a call is spread over them.
+        constexpr std::size_t kBatch = 16;
         std::swap(out_.tokens, tokens);
-        const std::size_t before = out_.tokens.size();
-        while (out_.tokens.size() == before) {
+        // Counted apart from the list: reading its bounds back right after
+        // the append that wrote them stalls on every token.
+        const std::size_t wanted = emitted_ + kBatch;
+        while (emitted_ < wanted) {
             skip_trivia();
-            if (at_end()) emit(TokenKind::EndOfFile, pos_, pos_, position_);
-            else lex_one();
+            if (at_end()) {
+                emit(TokenKind::EndOfFile, pos_, pos_, position_);
+                break;
+            }
+            lex_one();
         }
         std::swap(out_.tokens, tokens);
     }
@@ -160,6 +184,7 @@ private:
     std::size_t pos_ = 0;
     Position position_;
     LexResult out_;
+    std::size_t emitted_ = 0;
     TokenKind last_kind_ = TokenKind::Semicolon;  // of the token emitted last; a text begins as after a ';'
     bool expect_version_ = false;      // after OPENQASM
     bool expect_string_ = false;       // after include and defcalgrammar
@@ -182,12 +207,19 @@ private:
         }
     }
 
+    // Moves over bytes known to be ASCII and free of line breaks.
+    void advance_ascii(std::size_t length) {
+        pos_ += length;
+        position_.column += static_cast<std::uint32_t>(length);
+    }
+
     void error(std::string message, Position at) { out_.errors.push_back({std::move(message), at}); }
 
     void emit(TokenKind kind, std::size_t begin, std::size_t end, Position at) {
         out_.tokens.push_back(
             {kind, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin), at});
         last_kind_ = kind;
+        ++emitted_;
     }
 
     TokenKind previous_kind() const { return last_kind_; }
@@ -196,10 +228,27 @@ private:
         return unicode::decode_utf8(src_.substr(at));
     }
 
+    // Most tokens follow another directly or after one blank: the common case
+    // stays inline.
     void skip_trivia() {
+        if (!at_end() && may_start_trivia(peek())) skip_trivia_run();
+    }
+
+    static bool may_start_trivia(char c) {
+        return is_ascii_white_space(c) || c == '/' || static_cast<unsigned char>(c) >= 0x80;
+    }
+
+    void skip_trivia_run() {
         while (!at_end()) {
             const char c = peek();
-            if (c == '/' && peek(1) == '/') {
+            // Blanks and line breaks first: they are most of what is skipped.
+            if (c == ' ' || c == '\t') {
+                advance_ascii(1);
+            } else if (c == '\n') {
+                ++pos_;
+                ++position_.line;
+                position_.column = 1;
+            } else if (c == '/' && peek(1) == '/') {
                 const auto end = src_.find('\n', pos_);
                 advance_to(end == std::string_view::npos ? src_.size() : end);
             } else if (c == '/' && peek(1) == '*') {
@@ -226,13 +275,32 @@ private:
         if (std::exchange(expect_version_, false) && lex_version()) return;
         if (std::exchange(expect_string_, false) && lex_string()) return;
         const char c = peek();
+        // The punctuation that begins no longer operator, and plain ASCII
+        // words, without the general searches below.
+        if (const TokenKind kind = lone_punctuation(c); kind != TokenKind::EndOfFile) {
+            if (kind != TokenKind::LBrace || !calibration_pending_) return lex_ascii(kind, pos_ + 1);
+        }
+        if (is_decimal_digit(c)) {
+            // Digits closed by punctuation ("q[5]", "(0, 1)") are a plain
+            // integer under every number rule; all else takes those rules.
+            std::size_t end = pos_ + 1;
+            while (end < src_.size() && is_decimal_digit(src_[end])) ++end;
+            if (end < src_.size() && lone_punctuation(src_[end]) != TokenKind::EndOfFile) {
+                return lex_ascii(TokenKind::DecimalInteger, end);
+            }
+        }
+        if (is_ascii_letter(c) || c == '_') {
+            std::size_t end = pos_ + 1;
+            while (end < src_.size() && is_ascii_identifier_continue(src_[end])) ++end;
+            if (end == src_.size() || static_cast<unsigned char>(src_[end]) < 0x80) return lex_word(end, true);
+        }
         if (is_decimal_digit(c) || (c == '.' && is_decimal_digit(peek(1)))) return lex_number();
         if (c == '"') return lex_bitstring();
         if (c == '$') return lex_hardware_qubit();
         if (c == '#') return lex_hash();
         if (c == '@' && starts_statement() && identifier_end(pos_ + 1) != kNoMatch) return lex_annotation();
         if (c == '{' && calibration_pending_) return lex_calibration_block();
-        if (const auto end = identifier_end(pos_); end != kNoMatch) return lex_word(end);
+        if (const auto end = identifier_end(pos_); end != kNoMatch) return lex_word(end, false);
         if (const auto op = operator_at(pos_)) return lex_simple(op->kind, pos_ + op->text.size());
         skip_unknown();
     }
@@ -266,6 +334,12 @@ private:
             default:
                 return false;
         }
+    }
+
+    // A token of ASCII characters without line breaks: its columns are its bytes.
+    void lex_ascii(TokenKind kind, std::size_t end) {
+        emit(kind, pos_, end, position_);
+        advance_ascii(end - pos_);
     }
 
     void lex_simple(TokenKind kind, std::size_t end) {
@@ -315,10 +389,11 @@ private:
         return first ? kNoMatch : at;
     }
 
-    void lex_word(std::size_t end) {
+    void lex_word(std::size_t end, bool ascii) {
         const TokenKind kind = word_kind(src_.substr(pos_, end - pos_));
         if (kind == TokenKind::Pragma) return lex_rest_of_line(TokenKind::Pragma);
-        lex_simple(kind, end);
+        if (ascii) lex_ascii(kind, end);
+        else lex_simple(kind, end);
         if (kind == TokenKind::OpenQasm) expect_version_ = true;
         if (kind == TokenKind::Include || kind == TokenKind::DefcalGrammar) expect_string_ = true;
         if (kind == TokenKind::Cal || kind == TokenKind::Defcal) calibration_pending_ = true;
@@ -457,23 +532,44 @@ private:
         return exponent_end_at(decimal_end);
     }
 
-    std::size_t time_unit_end(std::size_t at) const {
+    // Blanks and tabs may stand between a number and its time unit or "im".
+    std::size_t after_blanks(std::size_t at) const {
+        while (at < src_.size() && (src_[at] == ' ' || src_[at] == '\t')) ++at;
+        return at;
+    }
+
+    bool continues_identifier(std::size_t at) const {
+        if (at >= src_.size()) return false;
+        if (static_cast<unsigned char>(src_[at]) < 0x80) return is_ascii_identifier_continue(src_[at]);
+        const auto decoded = decode_at(at);
+        return decoded && unicode::is_xid_continue(decoded->code_point);
+    }
+
+    // The end of `suffix` written after the number that ends at `number_end`.
+    // After blanks the suffix must be a whole word: "1 msx" is the number 1
+    // and the identifier msx.
+    std::size_t suffix_end(std::size_t number_end, std::string_view suffix) const {
+        const std::size_t at = after_blanks(number_end);
+        if (!starts_with(at, suffix)) return kNoMatch;
+        const std::size_t end = at + suffix.size();
+        return at != number_end && continues_identifier(end) ? kNoMatch : end;
+    }
+
+    std::size_t time_unit_end(std::size_t number_end) const {
+        const std::size_t at = after_blanks(number_end);
         if (at >= src_.size()) return kNoMatch;
         switch (src_[at]) {
             case 'd': case 'n': case 'u': case 'm': case 's': case '\xC2': case '\xCE': break;
             default: return kNoMatch;
         }
+        // No unit begins another, so the first that is written is the only one.
         for (std::string_view unit : {"dt", "ns", "us", "ms", "\xC2\xB5s", "\xCE\xBCs", "s"}) {
-            if (starts_with(at, unit)) return at + unit.size();
+            if (starts_with(at, unit)) return suffix_end(number_end, unit);
         }
         return kNoMatch;
     }
 
-    std::size_t imaginary_end(std::size_t at) const {
-        if (at >= src_.size() || (src_[at] != ' ' && src_[at] != 'i')) return kNoMatch;
-        while (at < src_.size() && src_[at] == ' ') ++at;
-        return starts_with(at, "im") ? at + 2 : kNoMatch;
-    }
+    std::size_t imaginary_end(std::size_t number_end) const { return suffix_end(number_end, "im"); }
 
     // The longest of the literal forms that start here, as the language's
     // token rules pick them.

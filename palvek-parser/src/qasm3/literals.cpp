@@ -45,6 +45,13 @@ double read_double(std::string_view digits) {
     return strtod_l(std::string(digits).c_str(), nullptr, c_locale);
 }
 
+// The number of a timing or imaginary literal, without the blanks and tabs
+// that may separate it from its suffix.
+std::string_view without_trailing_blanks(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
 
 std::string shortest_float_text(std::string_view text) {
@@ -68,15 +75,14 @@ TimingParts split_timing(std::string_view text) {
     for (const Unit& u : {Unit{"dt", TimeUnit::Dt}, Unit{"ns", TimeUnit::Ns}, Unit{"us", TimeUnit::Us},
                           Unit{"\xC2\xB5s", TimeUnit::Us}, Unit{"\xCE\xBCs", TimeUnit::Us},
                           Unit{"ms", TimeUnit::Ms}, Unit{"s", TimeUnit::S}}) {
-        if (text.ends_with(u.suffix)) return {text.substr(0, text.size() - u.suffix.size()), u.unit};
+        if (text.ends_with(u.suffix)) return {without_trailing_blanks(text.substr(0, text.size() - u.suffix.size())), u.unit};
     }
     return {text, TimeUnit::S};
 }
 
 std::string_view imaginary_number(std::string_view text) {
     text.remove_suffix(2);  // "im"
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
+    return without_trailing_blanks(text);
 }
 
 bool is_float_text(std::string_view number) { return number.find_first_of(".eE") != std::string_view::npos; }

@@ -19,14 +19,16 @@ std::optional<unsigned __int128> integer_value(syntax::LiteralKind kind, std::st
 // when it overflows); separators allowed in the input.
 std::string shortest_float_text(std::string_view text);
 
-// Splits "12.5ns" into its number and unit; "µs" and "μs" are both micro.
+// Splits "12.5ns" (or "12.5 ns") into its number and unit; "µs" and "μs" are
+// both micro.
 struct TimingParts {
     std::string_view number;
     TimeUnit unit;
 };
 TimingParts split_timing(std::string_view text);
 
-// The number in front of "im" in an imaginary literal ("2 im" gives "2").
+// The number in front of "im" in an imaginary literal ("2 im" and "2\tim"
+// give "2").
 std::string_view imaginary_number(std::string_view text);
 
 // True for number text with a fraction or exponent, i.e. a float literal.

@@ -36,6 +36,7 @@ public:
     syntax::Expr parse_value_or_measure();          // expression or measure
     syntax::Expr parse_declaration_value();         // expression, measure or array literal
     syntax::IndexOperator parse_index_operator();
+    bool lone_integer_index() const;
     std::vector<syntax::Expr> parse_expression_list(TokenKind close);
     syntax::Expr parse_set();
     syntax::Expr parse_range_after(std::optional<syntax::Expr> start, Position at);
@@ -55,7 +56,7 @@ public:
     // of the current top-level statement only. Lexing more may move them, so
     // a token is copied, not referred to, where more are looked at before it
     // is used.
-    const Token& peek(std::size_t ahead = 0) const {
+    [[gnu::always_inline]] const Token& peek(std::size_t ahead = 0) const {
         if (pos_ + ahead < tokens_.size()) [[likely]] return tokens_[pos_ + ahead];
         return lex_up_to(pos_ + ahead);
     }

@@ -251,6 +251,15 @@ Expr Parser::parse_range_after(std::optional<Expr> start, Position at) {
     return make(std::move(range), at);
 }
 
+// The usual index, one decimal integer ("q[5]"), read without the general
+// expression rules, which make the same literal of it. The two nesting levels
+// those rules would take must be there, so that nesting is refused alike.
+bool Parser::lone_integer_index() const {
+    if (peek().kind != TokenKind::DecimalInteger || depth_ + 2 > kMaxNestingDepth) return false;
+    const TokenKind next = peek(1).kind;
+    return next == TokenKind::RBracket || next == TokenKind::Comma;
+}
+
 IndexOperator Parser::parse_index_operator() {
     DepthGuard guard(*this);
     expect(TokenKind::LBracket);
@@ -267,6 +276,10 @@ IndexOperator Parser::parse_index_operator() {
         const Position at = peek().position;
         if (check(TokenKind::Colon)) {
             items.push_back(parse_range_after(std::nullopt, at));
+            continue;
+        }
+        if (lone_integer_index()) {
+            items.push_back(make(Literal{LiteralKind::DecimalInt, text(advance())}, at));
             continue;
         }
         Expr item = parse_expression();

@@ -81,7 +81,7 @@ std::expected<void, ParseError> apply_gate_qasm3(std::string_view name, std::spa
     }
     // Each level of inlining takes a few frames; on a small thread stack the
     // depth limit alone does not keep them within it.
-    if (!state.stack.has_room()) {
+    if (!state.work.stack.has_room()) {
         return syntax_error("gate inlining nested too deeply for the thread's stack at " + quoted(name));
     }
     // A source gate named like a built-in is never inlined.

@@ -64,29 +64,26 @@ std::expected<std::uint64_t, ParseError> broadcast_count(std::string_view name, 
     return count;
 }
 
-std::expected<void, ParseError> apply_top_level_call(const GateCall& call, const QubitOffsets& offsets,
-                                                     LoweringState& state) {
-    if (auto plain = refuse_modifiers(call); !plain) return plain;
-    const std::string& name = state.symbols[*call.name].name;
-    auto ranges = resolve_operands_qasm3(call.qubits, offsets);
-    if (!ranges) return std::unexpected(std::move(ranges.error()));
-    auto params = eval_params_qasm3(params_of(call), state.symbols, {}, state.work);
-    if (!params) return std::unexpected(std::move(params.error()));
-    auto count = broadcast_count(name, *ranges);
-    if (!count) return std::unexpected(std::move(count.error()));
-    std::vector<std::uint64_t> qubits;
-    for (std::uint64_t j = 0; j < *count; ++j) {
-        qasm2::broadcast_qubits(j, *ranges, qubits);
-        // The last application takes the values, the others a copy.
-        std::vector<double> values = j + 1 == *count ? std::move(*params) : *params;
-        if (auto applied = apply_gate_qasm3(name, qubits, std::move(values), state, 0); !applied) return applied;
-    }
-    return {};
-}
-
 }  // namespace
 
 namespace detail {
+
+std::expected<void, ParseError> ProgramLowering::apply_top_level_call(const GateCall& call, LoweringState& state) {
+    if (auto plain = refuse_modifiers(call); !plain) return plain;
+    const std::string& name = state.symbols[*call.name].name;
+    if (auto resolved = resolve_operands_qasm3(call.qubits, offsets_, ranges_); !resolved) return resolved;
+    auto params = eval_params_qasm3(params_of(call), state.symbols, {}, state.work);
+    if (!params) return std::unexpected(std::move(params.error()));
+    auto count = broadcast_count(name, ranges_);
+    if (!count) return std::unexpected(std::move(count.error()));
+    for (std::uint64_t j = 0; j < *count; ++j) {
+        qasm2::broadcast_qubits(j, ranges_, qubits_);
+        // The last application takes the values, the others a copy.
+        std::vector<double> values = j + 1 == *count ? std::move(*params) : *params;
+        if (auto applied = apply_gate_qasm3(name, qubits_, std::move(values), state, 0); !applied) return applied;
+    }
+    return {};
+}
 
 bool ProgramLowering::still_clean(bool clean) {
     if (!clean && !analysis_failed_) {
@@ -143,7 +140,7 @@ void ProgramLowering::declare(const QuantumDeclaration& declaration, const Analy
 void ProgramLowering::call(const GateCall& call, const AnalysedProgram& program) {
     if (!call.name || !lowering_calls()) return;
     if (!state_) state_.emplace(LoweringState{circuit_, gates_, program.symbols, limits_});
-    if (auto applied = apply_top_level_call(call, offsets_, *state_); !applied) {
+    if (auto applied = apply_top_level_call(call, *state_); !applied) {
         call_error_ = std::move(applied.error());
         drop_circuit();
     }

@@ -76,11 +76,17 @@ private:
     std::optional<ParseError> qubit_error_;
     std::optional<ParseError> call_error_;
     bool analysis_failed_ = false;
+    // Kept from call to call, so that calls allocate no lists of their own.
+    std::vector<QubitRange> ranges_;
+    std::vector<std::uint64_t> qubits_;
 
     bool still_clean(bool clean);
     void define(GateDefinition&& definition, const AnalysedProgram& program);
     void declare(const QuantumDeclaration& declaration, const AnalysedProgram& program);
     void call(const GateCall& call, const AnalysedProgram& program);
+    // A register operand stands for all its qubits: the call repeats once
+    // per qubit, single qubits taking part in every application.
+    std::expected<void, ParseError> apply_top_level_call(const GateCall& call, LoweringState& state);
     bool lowering_calls() const { return !analysis_failed_ && !qubit_error_ && !call_error_; }
     void drop_circuit() { circuit_ = Circuit{}; }
 };

@@ -48,16 +48,25 @@ std::expected<QubitRange, ParseError> resolve_indexed(const IndexedIdentifier& o
     return index_register(*reg, *literal);
 }
 
-// The list form: every operand in order, the first failure ends it.
+// The list form: every operand in order into `resolved`, the first failure
+// ends it.
 template <typename Value, typename Resolve>
-std::expected<std::vector<Value>, ParseError> resolve_each(std::span<const TExpr> operands, Resolve resolve) {
-    std::vector<Value> resolved;
+std::expected<void, ParseError> resolve_each_into(std::span<const TExpr> operands, Resolve resolve,
+                                                  std::vector<Value>& resolved) {
+    resolved.clear();
     resolved.reserve(operands.size());
     for (const TExpr& operand : operands) {
         auto one = resolve(operand);
         if (!one) return std::unexpected(std::move(one.error()));
         resolved.push_back(*one);
     }
+    return {};
+}
+
+template <typename Value, typename Resolve>
+std::expected<std::vector<Value>, ParseError> resolve_each(std::span<const TExpr> operands, Resolve resolve) {
+    std::vector<Value> resolved;
+    if (auto all = resolve_each_into(operands, resolve, resolved); !all) return std::unexpected(std::move(all.error()));
     return resolved;
 }
 
@@ -102,6 +111,12 @@ std::expected<std::vector<QubitRange>, ParseError> resolve_operands_qasm3(std::s
                                                                           const QubitOffsets& offsets) {
     return resolve_each<QubitRange>(operands,
                                     [&](const TExpr& operand) { return resolve_operand_qasm3(operand, offsets); });
+}
+
+std::expected<void, ParseError> resolve_operands_qasm3(std::span<const TExpr> operands, const QubitOffsets& offsets,
+                                                       std::vector<QubitRange>& ranges) {
+    return resolve_each_into(operands, [&](const TExpr& operand) { return resolve_operand_qasm3(operand, offsets); },
+                             ranges);
 }
 
 std::expected<std::uint64_t, ParseError> resolve_body_operand_qasm3(const TExpr& operand,

@@ -144,7 +144,7 @@ private:
 };
 
 // Evaluation outside a parse: its own stack bounds, and no bound on steps.
-EvaluationWork unbounded_work(const StackBudget& stack) {
+EvaluationWork unbounded_work(StackBudget stack) {
     return EvaluationWork{stack, std::numeric_limits<std::uint64_t>::max(), 0, {}};
 }
 
@@ -156,8 +156,7 @@ std::unexpected<ParseError> too_many_binding_steps(std::uint64_t max_steps) {
 
 std::expected<double, ParseError> eval_param_qasm3(const TExpr& expression, const SymbolTable& symbols,
                                                    const ParamBindings& bindings) {
-    const StackBudget stack;
-    EvaluationWork work = unbounded_work(stack);
+    EvaluationWork work = unbounded_work(StackBudget());
     return Evaluator(symbols, bindings, work).value(expression);
 }
 
@@ -182,8 +181,7 @@ std::expected<std::vector<double>, ParseError> eval_params_qasm3(std::span<const
 std::expected<std::vector<double>, ParseError> eval_params_qasm3(std::span<const TExpr> expressions,
                                                                  const SymbolTable& symbols,
                                                                  const ParamBindings& bindings) {
-    const StackBudget stack;
-    EvaluationWork work = unbounded_work(stack);
+    EvaluationWork work = unbounded_work(StackBudget());
     return eval_params_qasm3(expressions, symbols, bindings, work);
 }
 

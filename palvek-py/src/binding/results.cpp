@@ -19,6 +19,22 @@ Result<Ref> new_text(std::string_view text) {
 Ref new_bool(bool value) { return Ref::borrow(value ? Py_True : Py_False); }
 Ref none() { return Ref::borrow(Py_None); }
 
+PyObject* new_float_pair(double a, double b) {
+    PyObject* first = PyFloat_FromDouble(a);
+    if (!first) return nullptr;
+    PyObject* second = PyFloat_FromDouble(b);
+    PyObject* pair = second ? PyTuple_New(2) : nullptr;
+    if (!pair) {
+        Py_DecRef(first);
+        if (second) Py_DecRef(second);
+        return nullptr;
+    }
+    PyTuple_SetItem(pair, 0, first);
+    PyTuple_SetItem(pair, 1, second);
+    PyObject_GC_UnTrack(pair);
+    return pair;
+}
+
 namespace detail {
 
 Result<Ref> new_pair(Ref first, Ref second) {

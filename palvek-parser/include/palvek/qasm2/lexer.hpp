@@ -72,11 +72,45 @@ public:
     explicit Lexer(std::string_view text) : text_(text) {}
 
     // The next token; End at the end of the text and from a fault on.
-    Token next();
+    // Blanks, line breaks and one-character punctuation, most of what real
+    // source holds, are taken here without a call.
+    Token next() {
+        while (!faulted_ && pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == ' ' || c == '\n') {
+                ++pos_;
+                continue;
+            }
+            const TokenKind kind = single_punctuation(c);
+            if (kind == TokenKind::End) break;
+            return take(kind, 1);
+        }
+        return next_general();
+    }
     // True once the text held something no token can be made of.
     bool faulted() const { return faulted_; }
 
 private:
+    // The punctuation token a character makes on its own; End for any other
+    // character ("-" and "=" may start two-character tokens).
+    static constexpr TokenKind single_punctuation(char c) {
+        switch (c) {
+        case '(': return TokenKind::LParen;
+        case ')': return TokenKind::RParen;
+        case '[': return TokenKind::LBracket;
+        case ']': return TokenKind::RBracket;
+        case '{': return TokenKind::LBrace;
+        case '}': return TokenKind::RBrace;
+        case ',': return TokenKind::Comma;
+        case ';': return TokenKind::Semicolon;
+        case '+': return TokenKind::Plus;
+        case '*': return TokenKind::Star;
+        case '/': return TokenKind::Slash;
+        case '^': return TokenKind::Caret;
+        default: return TokenKind::End;
+        }
+    }
+
     struct Decoded {
         char32_t code_point;
         std::size_t length;
@@ -87,9 +121,16 @@ private:
     Token next_token(Decoded here);
     Token fault();
     bool next_is(char c) const { return pos_ + 1 < text_.size() && text_[pos_ + 1] == c; }
-    Token take(TokenKind kind, std::size_t length);
+    Token take(TokenKind kind, std::size_t length) {
+        Token token{text_.substr(pos_, length), kind};
+        pos_ += length;
+        return token;
+    }
+    Token next_general();
     template <typename Continues>
     std::size_t run_while(Continues continues) const;
+    template <typename Continues>
+    std::size_t ascii_run_end(Continues continues) const;
     Token number();
     Token word();
 

@@ -12,6 +12,7 @@
 #include "palvek/parse_error.hpp"
 #include "palvek/qasm2/params.hpp"
 #include "palvek/qasm2/reader.hpp"
+#include "palvek/qasm2/statement_sink.hpp"
 
 namespace palvek {
 
@@ -69,7 +70,9 @@ struct LoweringState {
 // How deep custom gates may be inlined; depth 0 is the top level.
 inline constexpr std::uint64_t kMaxInlineDepth = 32;
 
-std::expected<QubitRange, ParseError> resolve_argument(const Argument& argument, const RegisterTable& registers);
+std::expected<QubitRange, ParseError> resolve_argument(const ArgumentView& argument, const RegisterTable& registers);
+// The qubits of an argument naming the register `reg`.
+std::expected<QubitRange, ParseError> resolve_in_register(const ArgumentView& argument, const RegisterEntry& reg);
 
 // A gate body names the gate's formal qubits only; an index is ignored.
 using QubitBindings = std::vector<std::pair<std::string_view, std::uint64_t>>;

@@ -17,4 +17,11 @@ std::string strip_comments(std::string_view text);
 // SourceError.
 std::expected<std::string, ReaderError> preprocess(std::string_view source, std::string_view include_dir);
 
+// The text the parser reads: `source` itself when it holds neither "//" nor
+// the word include, which preprocessing would leave unchanged; else the
+// result of `preprocess`, kept in `storage`. Spares a copy of a large
+// program.
+std::expected<std::string_view, ReaderError> preprocessed_text(std::string_view source, std::string_view include_dir,
+                                                               std::string& storage);
+
 }  // namespace palvek::qasm2

@@ -51,6 +51,32 @@ Result<Ref> new_dict();
 Result<void> dict_store(PyObject* dict, PyObject* key, PyObject* value);
 }  // namespace detail
 
+// A new list of `length` items, item i made by make(i) as a new reference (or
+// null with the interpreter's error set), in one pass with no per-item
+// wrapper. The items must hold no reference to a container (floats, pairs of
+// floats): the list is hidden from the cycle collector while it fills, so the
+// collections that millions of fresh items set off never walk it, and shown
+// again before it is returned. The first failure drops the list.
+template <class Make>
+Result<Ref> list_of(std::size_t length, Make&& make) {
+    Result<Ref> list = detail::new_list(length);
+    if (!list) return list;
+    PyObject* raw = list->get();
+    PyObject_GC_UnTrack(raw);
+    for (std::size_t i = 0; i < length; ++i) {
+        PyObject* item = make(i);
+        if (!item) return fetched();
+        PyList_SetItem(raw, static_cast<Py_ssize_t>(i), item);
+    }
+    PyObject_GC_Track(raw);
+    return list;
+}
+
+// The tuple (float(a), float(b)) as a new reference, or null with the
+// interpreter's error set. It is untracked at once, as the cycle collector
+// would untrack it at its first look: a tuple of floats is in no cycle.
+PyObject* new_float_pair(double a, double b);
+
 // A dict from (key, value) pairs, inserted in the range's own order; the form
 // for maps kept as a list of pairs.
 template <class Range>

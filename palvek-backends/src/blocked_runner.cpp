@@ -1,0 +1,129 @@
+#include "palvek/blocked_runner.hpp"
+
+#include <bit>
+#include <cstring>
+
+namespace palvek {
+namespace {
+
+std::uint64_t low_mask(unsigned bits) { return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1; }
+
+std::uint64_t qubit_mask(const KernelOp& op) {
+    std::uint64_t mask = 0;
+    for (unsigned k = 0; k < op.arity(); ++k) mask |= std::uint64_t{1} << op.qubits[k];
+    return mask;
+}
+
+// Spreads the bits of `value` over the positions set in `mask`, lowest first.
+std::uint64_t deposit(std::uint64_t value, std::uint64_t mask) {
+    std::uint64_t out = 0;
+    for (std::uint64_t m = mask; m != 0 && value != 0; m &= m - 1, value >>= 1) {
+        if (value & 1U) out |= m & -m;
+    }
+    return out;
+}
+
+}  // namespace
+
+BlockedRunner::BlockedRunner(std::span<Complex> state, unsigned block_qubits, unsigned min_low_qubits)
+    : state_(state),
+      width_(static_cast<unsigned>(std::countr_zero(state.size()))),
+      block_qubits_(block_qubits),
+      min_low_qubits_(min_low_qubits + 3 <= block_qubits ? min_low_qubits : block_qubits - 3) {
+    if (width_ > block_qubits_) {
+        buffer_.resize(std::size_t{1} << block_qubits_);
+        pending_.reserve(256);
+        renumbered_.reserve(256);
+    }
+}
+
+std::optional<unsigned> BlockedRunner::low_qubits_for(std::uint64_t used) const {
+    // The widest run of low qubits that leaves room for the higher ones.
+    for (unsigned low = block_qubits_ + 1; low-- > min_low_qubits_;) {
+        const unsigned high = static_cast<unsigned>(std::popcount(used & ~low_mask(low)));
+        if (low + high <= block_qubits_) return low;
+    }
+    return std::nullopt;
+}
+
+void BlockedRunner::push(const KernelOp& op) {
+    // A state no wider than a block is one block: nothing to group.
+    if (width_ <= block_qubits_) return apply_kernel_op(state_, op);
+    const std::uint64_t used = used_ | qubit_mask(op);
+    if (!low_qubits_for(used)) {
+        apply_group();
+        used_ = qubit_mask(op);
+    } else {
+        used_ = used;
+    }
+    pending_.push_back(op);
+    if (op.kernel == KernelOp::Kernel::Dense2) dense2_.push_back(*op.dense2);
+    if (op.kernel == KernelOp::Kernel::Dense3) dense3_.push_back(*op.dense3);
+}
+
+void BlockedRunner::flush() {
+    if (!pending_.empty()) apply_group();
+    used_ = 0;
+}
+
+void BlockedRunner::apply_group() {
+    if (pending_.empty()) return;
+    std::size_t next2 = 0, next3 = 0;
+    for (KernelOp& op : pending_) {
+        if (op.kernel == KernelOp::Kernel::Dense2) op.dense2 = &dense2_[next2++];
+        if (op.kernel == KernelOp::Kernel::Dense3) op.dense3 = &dense3_[next3++];
+    }
+    const unsigned low = *low_qubits_for(used_);
+    if ((used_ & ~low_mask(low)) == 0) {
+        apply_in_place(block_qubits_);
+    } else {
+        apply_gathered(low);
+    }
+    pending_.clear();
+    dense2_.clear();
+    dense3_.clear();
+}
+
+// Every op of the group on each contiguous chunk of 2^low amplitudes.
+void BlockedRunner::apply_in_place(unsigned low) {
+    const std::size_t chunk = std::size_t{1} << low;
+    for (std::size_t base = 0; base < state_.size(); base += chunk) {
+        const std::span<Complex> sub = state_.subspan(base, chunk);
+        for (const KernelOp& op : pending_) apply_kernel_op(sub, op);
+    }
+}
+
+// The group's higher qubits follow the lowest `low` ones in the buffer.
+void BlockedRunner::apply_gathered(unsigned low) {
+    const std::uint64_t high_mask = used_ & ~low_mask(low);
+    const unsigned high_count = static_cast<unsigned>(std::popcount(high_mask));
+    const unsigned sub_width = low + high_count;
+    std::array<std::uint64_t, 64> renumber{};
+    for (unsigned q = 0; q < low; ++q) renumber[q] = q;
+    unsigned next = low;
+    for (std::uint64_t m = high_mask; m != 0; m &= m - 1) renumber[std::countr_zero(m)] = next++;
+    renumbered_.assign(pending_.begin(), pending_.end());
+    for (KernelOp& op : renumbered_) {
+        for (unsigned k = 0; k < op.arity(); ++k) op.qubits[k] = renumber[op.qubits[k]];
+    }
+
+    const std::uint64_t outside = low_mask(width_) & ~low_mask(low) & ~high_mask;
+    const std::size_t run = std::size_t{1} << low;
+    const std::size_t runs = std::size_t{1} << high_count;
+    const std::span<Complex> sub(buffer_.data(), std::size_t{1} << sub_width);
+    Complex* const data = state_.data();
+    for (std::uint64_t g = 0; g < (std::uint64_t{1} << (width_ - sub_width)); ++g) {
+        const std::uint64_t base = deposit(g, outside);
+        for (std::size_t r = 0; r < runs; ++r) {
+            std::memcpy(static_cast<void*>(sub.data() + r * run), data + (base | deposit(r, high_mask)),
+                        run * sizeof(Complex));
+        }
+        for (const KernelOp& op : renumbered_) apply_kernel_op(sub, op);
+        for (std::size_t r = 0; r < runs; ++r) {
+            std::memcpy(static_cast<void*>(data + (base | deposit(r, high_mask))), sub.data() + r * run,
+                        run * sizeof(Complex));
+        }
+    }
+}
+
+}  // namespace palvek
