@@ -145,7 +145,7 @@ def qulacs_runner(n, circuit, shots=0):
 
 # ------------------------------------------------------------ rows
 
-HEADER = f"{'case':28s} {'pv (ms)':>10s} {'Qulacs (ms)':>12s} {'copy (ms)':>10s} {'pv/Qulacs':>10s} {'pv/copy':>8s}"
+HEADER = f"{'case':36s} {'pv (ms)':>10s} {'Qulacs (ms)':>12s} {'copy (ms)':>10s} {'pv/Qulacs':>10s} {'pv/copy':>8s}"
 
 
 def print_row(case, pv_ms, peer_ms, copy_ms):
@@ -153,7 +153,7 @@ def print_row(case, pv_ms, peer_ms, copy_ms):
     ratio = f"{pv_ms / peer_ms:10.2f}" if peer_ms else f"{'-':>10s}"
     copy = f"{copy_ms:10.3f}" if copy_ms is not None else f"{'-':>10s}"
     to_copy = f"{pv_ms / copy_ms:8.2f}" if copy_ms else f"{'-':>8s}"
-    print(f"{case:28s} {pv_ms:10.3f} {peer} {copy} {ratio} {to_copy}", flush=True)
+    print(f"{case:36s} {pv_ms:10.3f} {peer} {copy} {ratio} {to_copy}", flush=True)
 
 
 def gate_rows(ratios):

@@ -1,10 +1,11 @@
-// Gate calls per second of the OpenQASM 3 analyser alone, and of its lexer and
-// parser stages, on the generated 100,000-gate program of bench_qasm.py.
+// Gate calls per second of the OpenQASM 3 analyser alone, of its lexer and
+// parser stages, and of analysis with lowering statement by statement, on the
+// generated 100,000-gate program of bench_qasm.py.
 // The target for the analyser is at least 1.6 million gate calls per second.
 //
 //   cmake -S . -B build/bench -G Ninja -DPALVEK_BUILD_BENCHMARKS=ON
 //   cmake --build build/bench --target bench_qasm3_analyser
-//   build/bench/benchmarks/bench_qasm3_analyser [repeats] [lex|parse|analyse]
+//   build/bench/benchmarks/bench_qasm3_analyser [repeats] [lex|parse|analyse|lower]
 //
 // Naming one stage times only that one, which keeps profiles apart.
 
@@ -19,6 +20,7 @@
 #include "palvek/qasm3/analysis.hpp"
 #include "palvek/qasm3/lexer.hpp"
 #include "palvek/qasm3/parser.hpp"
+#include "palvek/qasm3_frontend.hpp"
 
 namespace {
 
@@ -96,5 +98,8 @@ int main(int argc, char** argv) {
     if (wanted("lex")) report("lex", best_of(repeats, [&] { (void)lex(source); }), gates);
     if (wanted("parse")) report("lex + parse", best_of(repeats, [&] { (void)parse(source); }), gates);
     if (wanted("analyse")) report("analyse (whole)", best_of(repeats, [&] { (void)analyze(source); }), gates);
+    if (wanted("lower")) {
+        report("analyse + lower", best_of(repeats, [&] { (void)analyse_and_lower(source, {}); }), gates);
+    }
     return 0;
 }

@@ -9,8 +9,11 @@ within an operation, and use every gate kind, so that any regrouping of the
 passes over memory that changes a single rounding shows up here."""
 
 import hashlib
+import os
 import random
 import struct
+import subprocess
+import sys
 
 import pytest
 
@@ -95,6 +98,17 @@ def run_case(backend, num_qubits, seed, shots):
 @pytest.mark.parametrize("case", CASES, ids=lambda case: "-".join(map(str, case)))
 def test_wide_circuit_matches_the_recorded_bits(case):
     assert digest(run_case(*case)) == EXPECTED[case]
+
+
+@pytest.mark.parametrize("variant", ["sse2", "avx2"])
+def test_narrower_kernel_variants_give_the_same_bits(variant):
+    # The kernels pick their instruction set once per process, so a forced
+    # narrower one needs a process of its own; a processor without it runs
+    # the next narrower one.
+    env = dict(os.environ, PALVEK_SIMD=variant)
+    env["PYTHONPATH"] = os.pathsep.join(filter(None, [os.path.dirname(__file__), env.get("PYTHONPATH")]))
+    printed = subprocess.run([sys.executable, __file__], env=env, capture_output=True, text=True, check=True).stdout
+    assert printed == "".join(f"    {case!r}: {EXPECTED[case]!r},\n" for case in CASES)
 
 
 if __name__ == "__main__":

@@ -32,8 +32,8 @@ BlockedRunner::BlockedRunner(std::span<Complex> state, unsigned block_qubits, un
       min_low_qubits_(min_low_qubits + 3 <= block_qubits ? min_low_qubits : block_qubits - 3) {
     if (width_ > block_qubits_) {
         buffer_.resize(std::size_t{1} << block_qubits_);
-        pending_.reserve(256);
-        renumbered_.reserve(256);
+        pending_.reserve(kMaxGroup);
+        renumbered_.reserve(kMaxGroup);
     }
 }
 
@@ -50,7 +50,7 @@ void BlockedRunner::push(const KernelOp& op) {
     // A state no wider than a block is one block: nothing to group.
     if (width_ <= block_qubits_) return apply_kernel_op(state_, op);
     const std::uint64_t used = used_ | qubit_mask(op);
-    if (!low_qubits_for(used)) {
+    if (!low_qubits_for(used) || pending_.size() == kMaxGroup) {
         apply_group();
         used_ = qubit_mask(op);
     } else {

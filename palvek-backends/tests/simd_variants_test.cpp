@@ -165,7 +165,9 @@ TEST_P(EveryVariant, BlockedRunsMatchOpByOpRuns) {
     for (const BlockShape shape : {BlockShape{5, 1}, BlockShape{5, 2}, BlockShape{6, 3}, BlockShape{9, 3},
                                    BlockShape{12, 4}}) {
         for (unsigned seed = 0; seed < 4; ++seed) {
-            const std::vector<KernelOp> ops = random_ops(9, 60, m4, m8, seed);
+            // One run longer than a group may grow.
+            const std::size_t count = seed == 0 ? BlockedRunner::kMaxGroup + 100 : 60;
+            const std::vector<KernelOp> ops = random_ops(9, count, m4, m8, seed);
             State expected = random_state(9, 50 + seed);
             State actual = expected;
             for (const KernelOp& op : ops) apply_kernel_op(expected, op);

@@ -28,6 +28,7 @@ class BlockedRunner {
 public:
     static constexpr unsigned kBlockQubits = 16;  // 2^16 amplitudes: 1 MiB
     static constexpr unsigned kMinLowQubits = 10;  // contiguous runs of at least 16 KiB
+    static constexpr std::size_t kMaxGroup = 1024;  // ops queued at most, so memory stays bounded
 
     // The state must outlive the runner. Allocates the gather buffer (only
     // for states wider than a block). A block must leave room for three

@@ -168,9 +168,11 @@ std::expected<Circuit, ParseError> analyse_and_lower(std::string_view text, cons
     detail::ProgramLowering lowering(limits);
     // Nearly every gate call ends in its own ';', so the operation list is
     // made that long at once (within the limit) instead of being regrown,
-    // which would for a while hold it twice.
+    // which would for a while hold it twice. No call is shorter than "x q;",
+    // so ';' that stand closer together (comments, empty statements) do not
+    // make it longer.
     const auto semicolons = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), ';'));
-    lowering.reserve_operations(std::min(semicolons, limits.max_operations));
+    lowering.reserve_operations(std::min({semicolons, std::uint64_t{text.size() / 4}, limits.max_operations}));
     const AnalysedProgram program = analyze_each(text, options, lowering);
     return lowering.finish(program);
 }
