@@ -10,8 +10,11 @@ Rows, each the median of REPEATS runs, pv and its peers timed in turn:
 - The fixed cost of one run at 22 qubits: an empty circuit, state allocation
   and result included.
 - A random 20-qubit circuit of 500 gates sampled with 1000 shots.
-- The density-matrix and reading-back rows (marked below) and the noisy
-  backend's shots per second.
+- One gate on the density matrix at 10 and 12 qubits against a copy of the
+  matrix (new and warm) and Qulacs' DensityMatrix; reading a 22-qubit
+  result back into lists in ns per amplitude against Qulacs' get_vector();
+  one gate-method call against one list.append; and the noisy backend's
+  shots per second.
 
 Each row prints pv's time, the peer's, a copy of the state's size (a new
 bytearray, which pays for fresh pages as a new state does) and the ratios;
@@ -21,7 +24,9 @@ thread (OMP_NUM_THREADS=1 is set before it is imported); pv starts no thread.
 
     OMP_NUM_THREADS=1 python benchmarks/bench_backends.py
 
-Bar: that geometric mean at most 0.6, and no row slower than Qulacs.
+Bar: that geometric mean at most 0.6, and no row slower than Qulacs; one
+density-matrix gate at 12 qubits within 1.2 warm copies; reading back at most
+50 ns per amplitude; a gate-method call within 3 appends.
 """
 
 import math
@@ -29,6 +34,7 @@ import os
 import random
 import statistics
 import time
+import timeit
 
 os.environ.setdefault("OMP_NUM_THREADS", "1")
 
@@ -127,6 +133,8 @@ def qulacs_circuit(n, gates):
             c.add_CNOT_gate(*qubits)
         elif kind == "cz":
             c.add_CZ_gate(*qubits)
+        elif kind == "swap":
+            c.add_SWAP_gate(*qubits)
     return c
 
 
@@ -192,21 +200,113 @@ def random_circuit_row(ratios, n=20, count=500, shots=1000):
         ratios.append(t["pv"] * 1e3 / peer_ms)
 
 
-# ---- density-matrix rows: the density-matrix kernels' owner adds Qulacs' ----
-# ---- DensityMatrix beside these; one gate against a copy of the matrix.  ----
+# ------------------------------------------------- density matrix
+
+DM_KINDS = ("h", "rz", "cx", "swap")
+
+
+def dm_gates(kind, n, count, rng):
+    """Cycling targets as above; SWAP pairs each qubit with the one five up."""
+    if kind == "swap":
+        return [("swap", (k % n, (k + 5) % n), ()) for k in range(count)]
+    return cycling_gates(kind, n, count, rng)
+
+
+def qulacs_dm_runner(n, circuit):
+    def action():
+        circuit.update_quantum_state(qulacs.DensityMatrix(n))
+    return action
+
+
 def density_matrix_rows():
+    """One gate on the density matrix at 10 and 12 qubits, per gate as above,
+    against a copy of the matrix (16 bytes per entry, 4^n entries): a new
+    bytearray (fresh pages, as a new matrix pays) and a copy into an existing
+    one (memory bandwidth alone, the stricter yardstick); Qulacs'
+    DensityMatrix beside it. Bar: one gate at 12 qubits within 1.2 warm
+    copies."""
+    print(f"{'density matrix, per gate':36s} {'pv (ms)':>10s} {'Qulacs (ms)':>12s} {'copy (ms)':>10s}"
+          f" {'warm (ms)':>10s} {'pv/Qulacs':>10s} {'pv/copy':>8s} {'pv/warm':>8s}")
+    rng = random.Random(SEED)
     for n in (10, 12):
-        gates = cycling_gates("h", n, 4 * n, random.Random(SEED))
-        t = side_by_side({"pv": lambda: pv.run(pv_circuit(n, gates), backend="dm"),
-                          "pv empty": lambda: pv.run(pv.Circuit(n), backend="dm")}, repeats=3)
-        copy_ms = median_time(lambda: bytearray(16 << (2 * n)), repeats=3) * 1e3
-        print_row(f"dm H per gate, {n} qubits", (t["pv"] - t["pv empty"]) / len(gates) * 1e3, None, copy_ms)
+        source, target = bytearray(16 << (2 * n)), bytearray(16 << (2 * n))
+
+        def warm_copy():
+            target[:] = source
+
+        for kind in DM_KINDS:
+            gates = dm_gates(kind, n, 2 * n, rng)
+            circuit = pv_circuit(n, gates)
+            actions = {"pv": lambda: pv.run(circuit, backend="dm"),
+                       "pv empty": lambda: pv.run(pv.Circuit(n), backend="dm"),
+                       "copy": lambda: bytearray(source), "warm": warm_copy}
+            if qulacs:
+                actions["qulacs"] = qulacs_dm_runner(n, qulacs_circuit(n, gates))
+                actions["qulacs empty"] = qulacs_dm_runner(n, QuantumCircuit(n))
+            t = side_by_side(actions, repeats=3)
+            pv_ms = (t["pv"] - t["pv empty"]) / len(gates) * 1e3
+            copy_ms, warm_ms = t["copy"] * 1e3, t["warm"] * 1e3
+            peer = f"{'-':>12s} {'':10s}"
+            ratio = f"{'-':>10s}"
+            if qulacs:
+                peer_ms = (t["qulacs"] - t["qulacs empty"]) / len(gates) * 1e3
+                peer, ratio = f"{peer_ms:12.3f}", f"{pv_ms / peer_ms:10.2f}"
+            print(f"{f'dm {kind.upper()} per gate, {n} qubits':36s} {pv_ms:10.3f} {peer} {copy_ms:10.3f}"
+                  f" {warm_ms:10.3f} {ratio} {pv_ms / copy_ms:8.2f} {pv_ms / warm_ms:8.2f}", flush=True)
 
 
-# ---- reading-back rows (RunResult.statevector, .probabilities, ----
-# ---- top_states against Qulacs' get_vector): the result-conversion owner's. ----
-def read_back_rows():
-    pass
+# ------------------------------------------------- reading back, building
+
+def read_back_rows(n=22):
+    """RunResult.statevector, .probabilities and .top_states() of a 22-qubit
+    result, in ns per amplitude, beside Qulacs' get_vector() of a state of
+    the same size; each list is built timed and dropped untimed. Bar: at most
+    50 ns per amplitude."""
+    c = pv.Circuit(n)
+    for q in range(n):
+        c.h(q)
+    c.rz(0.3, 0)
+    result = pv.run(c)
+    views = {"statevector": lambda: result.statevector, "probabilities": lambda: result.probabilities,
+             "top_states()": lambda: result.top_states()}
+    if qulacs:
+        views["Qulacs get_vector()"] = QuantumState(n).get_vector
+    times = {name: [] for name in views}
+    for _ in range(REPEATS):
+        for name, view in views.items():
+            start = time.perf_counter()
+            kept = view()
+            times[name].append(time.perf_counter() - start)
+            del kept
+    median = {name: statistics.median(values) for name, values in times.items()}
+    peer = median.get("Qulacs get_vector()")
+    print(f"{f'reading back, {n} qubits':36s} {'ms':>10s} {'ns/amp':>10s} {'/get_vector':>12s}")
+    for name, t in median.items():
+        ratio = f"{t / peer:12.2f}" if peer else f"{'-':>12s}"
+        print(f"{name:36s} {t * 1e3:10.1f} {t / (1 << n) * 1e9:10.1f} {ratio}", flush=True)
+
+
+def gate_call_rows(calls=1000, rounds=200):
+    """One gate-method call against one list.append, each timed by timeit as
+    a bare statement, `calls` of them on a fresh circuit (or list), the
+    statements taking turns; medians over `rounds`. Bar: a call within 3
+    appends."""
+    statements = {
+        "list.append(1)": ("items.append(1)", "items = []"),
+        "c.h(0)": ("c.h(0)", "c = pv.Circuit(2)"),
+        "c.rx(0.5, 1)": ("c.rx(0.5, 1)", "c = pv.Circuit(2)"),
+        "c.cx(0, 1)": ("c.cx(0, 1)", "c = pv.Circuit(2)"),
+    }
+    timers = {name: timeit.Timer(stmt, setup, globals={"pv": pv}) for name, (stmt, setup) in statements.items()}
+    times = {name: [] for name in timers}
+    for _ in range(rounds):
+        for name, timer in timers.items():
+            times[name].append(timer.timeit(number=calls) / calls)
+    per_call = {name: statistics.median(values) * 1e9 for name, values in times.items()}
+    append = per_call["list.append(1)"]
+    print(f"{'gate-method call':36s} {'ns':>10s} {'/append':>10s}")
+    for name, ns in per_call.items():
+        print(f"{name:36s} {ns:10.1f} {ns / append:10.2f}", flush=True)
 
 
 def noisy_row(n=12, shots=200):
@@ -225,6 +325,7 @@ if __name__ == "__main__":
     random_circuit_row(ratios)
     density_matrix_rows()
     read_back_rows()
+    gate_call_rows()
     noisy_row()
     if ratios:
         mean = math.exp(sum(math.log(r) for r in ratios) / len(ratios))

@@ -11,8 +11,8 @@ cp "$root"/palvek-parser/fuzz/corpus/* "$out/corpus/"
 
 sources="palvek-core/src/circuit.cpp palvek-core/src/gate_kind.cpp palvek-core/src/source_tag.cpp
   palvek-core/src/unicode.cpp palvek-parser/src/parse_error.cpp palvek-parser/src/builtin_gates.cpp
-  palvek-parser/src/builtin_operation.cpp palvek-parser/src/decimal_text.cpp
-  palvek-parser/src/stack_budget.cpp palvek-parser/src/text_file.cpp
+  palvek-parser/src/builtin_operation.cpp palvek-parser/src/decimal_text.cpp palvek-parser/src/text_file.cpp
+  palvek-parser/src/stack_budget.cpp
   palvek-parser/src/qasm2/*.cpp palvek-parser/fuzz/qasm2_fuzz.cpp"
 cd "$root"
 clang++ -std=c++2b -O1 -g -ffp-contract=off -fno-omit-frame-pointer \

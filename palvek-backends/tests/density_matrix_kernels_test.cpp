@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
 
 #include "palvek/density_matrix_kernels.hpp"
+#include "palvek/simd_variant.hpp"
 #include "palvek/statevector.hpp"
 #include "test_support.hpp"
 
@@ -173,6 +175,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, DensityMatrixPermutationTest,
                                            cswap(0, 1, 1), cswap(1, 1, 2), cswap(2, 0, 2), swap(0, 1),
                                            swap(2, 0), swap(1, 1)),
                          [](const auto& info) { return info.param.name; });
+
+// A group walked band by band against the same gates applied one at a time,
+// compared byte for byte on every SIMD variant: groups that mix high and low
+// qubits, repeat qubits, hold every kind (and gates that change nothing), and
+// run past the longest walk.
+struct BandGroupCase {
+    std::string name;
+    std::uint64_t num_qubits;
+    std::vector<DmBandGate> gates;
+};
+
+DmBandGate one(std::uint64_t q, const Mat2& u = kDenseU) { return {DmBandGate::Kind::OneQubit, q, q, u}; }
+DmBandGate controlled(std::uint64_t c, std::uint64_t t) { return {DmBandGate::Kind::Controlled, c, t, kDenseU}; }
+DmBandGate swap_gate(std::uint64_t a, std::uint64_t b) { return {DmBandGate::Kind::Swap, a, b, kX}; }
+
+std::vector<DmBandGate> long_group() {
+    std::vector<DmBandGate> gates;
+    for (std::uint64_t k = 0; k < kMaxBandGates + 9; ++k) {
+        gates.push_back(k % 3 == 0 ? one(k % 3) : k % 3 == 1 ? controlled(2, k % 2) : swap_gate(0, 2));
+    }
+    return gates;
+}
+
+void apply_one_at_a_time(DensityMatrix& rho, const DmBandGate& g) {
+    switch (g.kind) {
+    case DmBandGate::Kind::OneQubit: dm_apply_1q(rho, g.q0, g.u); return;
+    case DmBandGate::Kind::Controlled: dm_apply_controlled(rho, g.q0, g.q1, g.u); return;
+    case DmBandGate::Kind::Swap: dm_apply_swap(rho, g.q0, g.q1); return;
+    }
+}
+
+class DensityMatrixBandGroupTest : public ::testing::TestWithParam<BandGroupCase> {};
+
+TEST_P(DensityMatrixBandGroupTest, EqualsTheGatesOneAtATime) {
+    const BandGroupCase& c = GetParam();
+    for (SimdVariant variant : supported_simd_variants()) {
+        force_simd_variant(variant);
+        DensityMatrix grouped = DensityMatrix::ground_state(c.num_qubits);
+        grouped.entries = testing::random_values(grouped.entries.size(), 5);
+        DensityMatrix single = grouped;
+        dm_apply_band_group(grouped, c.gates);
+        for (const DmBandGate& g : c.gates) apply_one_at_a_time(single, g);
+        EXPECT_EQ(0, std::memcmp(grouped.entries.data(), single.entries.data(), grouped.entries.size() * sizeof(Complex)))
+            << simd_variant_name(variant);
+    }
+    force_simd_variant(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DensityMatrixBandGroupTest,
+    ::testing::Values(BandGroupCase{"low", 6, {one(0), one(1), controlled(0, 1), one(0, kH), swap_gate(1, 0)}},
+                      BandGroupCase{"high_and_low", 7, {one(6), controlled(6, 0), one(0), swap_gate(0, 6), one(6, kH)}},
+                      BandGroupCase{"repeated", 5, {one(3), one(3), controlled(3, 3), swap_gate(2, 2), controlled(2, 3),
+                                                    one(3, kX), swap_gate(3, 2)}},
+                      BandGroupCase{"four_qubits", 8, {one(1), controlled(4, 7), swap_gate(1, 5), one(7), controlled(5, 1)}},
+                      BandGroupCase{"longer_than_one_walk", 4, long_group()}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DensityMatrixTest, BandsKeepWithinTheCacheBudget) {
+    EXPECT_EQ(dm_band_qubits(12), 3u);  // 8 rows of 64 KiB
+    EXPECT_EQ(dm_band_qubits(11), 4u);
+    EXPECT_EQ(dm_band_qubits(7), 7u);   // the whole matrix, 256 KiB
+    EXPECT_EQ(dm_band_qubits(1), 2u);
+}
 
 TEST(DensityMatrixTest, RepeatedQubitPermutationKeepsTheTrace) {
     // Read literally, "flip the target where both controls are 1" with the

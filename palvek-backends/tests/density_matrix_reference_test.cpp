@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "palvek/density_matrix_backend.hpp"
+#include "palvek/simd_variant.hpp"
 #include "test_circuits.hpp"
 
 namespace palvek {
@@ -112,16 +113,16 @@ void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.name; }
 
 class DensityMatrixReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
 
-// At every lane width the processor has.
+// On every SIMD variant the processor has.
 TEST_P(DensityMatrixReferenceTest, ReproducesTheRecordedBits) {
     const ReferenceCase& c = GetParam();
-    for (DmLanes lanes : supported_dm_lanes()) {
-        force_dm_lanes(lanes);
+    for (SimdVariant variant : supported_simd_variants()) {
+        force_simd_variant(variant);
         const DensityMatrix rho = evolve_density_matrix(testing::circuit_of(c.num_qubits, c.ops));
-        EXPECT_EQ(fingerprint(rho), c.fingerprint) << "lanes " << static_cast<int>(lanes) << ": " << std::hex
+        EXPECT_EQ(fingerprint(rho), c.fingerprint) << simd_variant_name(variant) << ": " << std::hex
                                                    << fingerprint(rho);
     }
-    force_dm_lanes(std::nullopt);
+    force_simd_variant(std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(

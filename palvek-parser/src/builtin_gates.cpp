@@ -1,5 +1,6 @@
 #include "palvek/builtin_gates.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -8,21 +9,34 @@
 namespace palvek {
 namespace {
 
+// Sorted by name, so that the names of one first letter stand together.
 constexpr std::array<std::pair<std::string_view, GateKind>, 39> kNames = {{
-    {"i", GateKind::I},        {"id", GateKind::I},         {"x", GateKind::X},
-    {"y", GateKind::Y},        {"z", GateKind::Z},          {"h", GateKind::H},
-    {"s", GateKind::S},        {"sdg", GateKind::Sdg},      {"t", GateKind::T},
-    {"tdg", GateKind::Tdg},    {"sx", GateKind::SX},        {"sxdg", GateKind::SXdg},
-    {"rx", GateKind::RX},      {"ry", GateKind::RY},        {"rz", GateKind::RZ},
-    {"p", GateKind::P},        {"u1", GateKind::P},         {"phase", GateKind::P},
-    {"u", GateKind::U},        {"u3", GateKind::U},         {"cx", GateKind::CX},
-    {"cnot", GateKind::CX},    {"cy", GateKind::CY},        {"cz", GateKind::CZ},
-    {"ch", GateKind::CH},      {"csx", GateKind::CSX},      {"crx", GateKind::CRX},
-    {"cry", GateKind::CRY},    {"crz", GateKind::CRZ},      {"cp", GateKind::CP},
-    {"cphase", GateKind::CP},  {"cu", GateKind::CU},        {"cu3", GateKind::CU},
-    {"swap", GateKind::SWAP},  {"ccx", GateKind::CCX},      {"ccnot", GateKind::CCX},
-    {"toffoli", GateKind::CCX}, {"cswap", GateKind::CSWAP}, {"fredkin", GateKind::CSWAP},
+    {"ccnot", GateKind::CCX}, {"ccx", GateKind::CCX}, {"ch", GateKind::CH},
+    {"cnot", GateKind::CX}, {"cp", GateKind::CP}, {"cphase", GateKind::CP},
+    {"crx", GateKind::CRX}, {"cry", GateKind::CRY}, {"crz", GateKind::CRZ},
+    {"cswap", GateKind::CSWAP}, {"csx", GateKind::CSX}, {"cu", GateKind::CU},
+    {"cu3", GateKind::CU}, {"cx", GateKind::CX}, {"cy", GateKind::CY},
+    {"cz", GateKind::CZ}, {"fredkin", GateKind::CSWAP}, {"h", GateKind::H},
+    {"i", GateKind::I}, {"id", GateKind::I}, {"p", GateKind::P},
+    {"phase", GateKind::P}, {"rx", GateKind::RX}, {"ry", GateKind::RY},
+    {"rz", GateKind::RZ}, {"s", GateKind::S}, {"sdg", GateKind::Sdg},
+    {"swap", GateKind::SWAP}, {"sx", GateKind::SX}, {"sxdg", GateKind::SXdg},
+    {"t", GateKind::T}, {"tdg", GateKind::Tdg}, {"toffoli", GateKind::CCX},
+    {"u", GateKind::U}, {"u1", GateKind::P}, {"u3", GateKind::U},
+    {"x", GateKind::X}, {"y", GateKind::Y}, {"z", GateKind::Z},
 }};
+static_assert(std::ranges::is_sorted(kNames, {}, [](const auto& entry) { return entry.first; }));
+
+// For each first byte, the range of kNames whose names begin with it.
+constexpr auto kFirstLetterRanges = [] {
+    std::array<std::pair<std::size_t, std::size_t>, 256> ranges{};
+    for (std::size_t i = kNames.size(); i-- > 0;) {
+        auto& range = ranges[static_cast<unsigned char>(kNames[i].first[0])];
+        if (range.second == 0) range.second = i + 1;
+        range.first = i;
+    }
+    return ranges;
+}();
 
 // π/2, bits 0x3FF921FB54442D18.
 constexpr double kHalfPi = 1.5707963267948966;
@@ -42,15 +56,6 @@ std::string_view ascii_lower(std::string_view text, char* buffer) {
     return {buffer, text.size()};
 }
 
-// Equal lengths assumed. A loop: names are a few characters long, and the
-// library comparison costs a call.
-bool same_characters(std::string_view a, std::string_view b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<BuiltinGate> lookup_builtin(std::string_view identifier, std::vector<double> params) {
@@ -65,10 +70,14 @@ std::optional<BuiltinGate> lookup_builtin(std::string_view identifier, std::vect
     // "cu3" is qelib1's controlled U3 of θ, φ, λ: with exactly those three the
     // global phase γ of CU is 0.
     if (name == "cu3" && params.size() == 3) params.push_back(0.0);
-    for (const auto& [known, kind] : kNames) {
-        // The first letters settle most comparisons without a call to memcmp.
-        if (known.size() == name.size() && known[0] == name[0] && same_characters(known, name)) {
-            return BuiltinGate{kind, std::move(params)};
+    if (name.empty()) return std::nullopt;
+    // Only the names with the same first letter are compared, length first:
+    // the library comparison would cost a call each.
+    const auto [first, last] = kFirstLetterRanges[static_cast<unsigned char>(name[0])];
+    for (std::size_t i = first; i < last; ++i) {
+        const std::string_view known = kNames[i].first;
+        if (known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin())) {
+            return BuiltinGate{kNames[i].second, std::move(params)};
         }
     }
     return std::nullopt;

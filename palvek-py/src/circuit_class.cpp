@@ -4,7 +4,10 @@
 #include "palvek/py/circuit_class.hpp"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "palvek/circuit_stats.hpp"
 #include "palvek/py/number_method.hpp"
@@ -38,22 +41,24 @@ constexpr const char* kClassText =
 // indices to `qubits`, each in signature order. Every signature lists its
 // angles first, which is also the order the arguments are converted in.
 //
-// The operation is built aside and then moved in: its lists hold every kind's
-// counts inline, so building it cannot fail or allocate, and an append that
-// fails leaves the circuit as it was. Built aside, it is also set field by
-// field rather than zeroed whole, as an operation made in place would be.
+// The operation is made in place, each list from its values: its lists hold
+// every kind's counts inline, so making it cannot fail or allocate, and an
+// append that fails leaves the circuit as it was. Made in place field by
+// field, it is neither zeroed whole first nor copied from a finished one.
 template <GateKind Kind, class... Args>
 void append_gate(Circuit& circuit, Args... args) {
-    static_assert(qubit_count(Kind) <= decltype(Operation::qubits)::inline_capacity &&
-                  param_count(Kind) <= decltype(Operation::params)::inline_capacity);
-    Operation op;
-    op.kind = Kind;
-    auto store = [&op](auto value) {
-        if constexpr (std::is_same_v<decltype(value), Angle>) op.params.push_back(value);
-        else op.qubits.push_back(value);
-    };
-    (store(args), ...);
-    circuit.operations().push_back(std::move(op));
+    constexpr std::size_t angles = param_count(Kind);
+    constexpr std::size_t qubits = qubit_count(Kind);
+    static_assert(qubits <= decltype(Operation::qubits)::inline_capacity &&
+                  angles <= decltype(Operation::params)::inline_capacity && angles + qubits == sizeof...(Args));
+    const std::tuple<Args...> given{args...};
+    [&]<std::size_t... A, std::size_t... Q>(std::index_sequence<A...>, std::index_sequence<Q...>) {
+        static_assert((std::is_same_v<std::tuple_element_t<A, std::tuple<Args...>>, Angle> && ...) &&
+                      (std::is_same_v<std::tuple_element_t<angles + Q, std::tuple<Args...>>, Qubit> && ...));
+        circuit.operations().emplace_back(std::initializer_list<Qubit>{std::get<angles + Q>(given)...},
+                                          std::initializer_list<Angle>{std::get<A>(given)...}, std::nullopt,
+                                          std::nullopt, Kind);
+    }(std::make_index_sequence<angles>{}, std::make_index_sequence<qubits>{});
 }
 
 constexpr std::string_view kNumQubits[] = {"num_qubits"};

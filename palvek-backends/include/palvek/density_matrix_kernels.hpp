@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "palvek/backend.hpp"
@@ -27,20 +28,8 @@ struct DensityMatrix {
     const Complex& at(std::uint64_t r, std::uint64_t c) const { return entries[r * dim + c]; }
 };
 
-// The lane widths the gate kernels are built for, side by side in one module:
-// SSE2 on every x86-64 processor, AVX and AVX-512F where the processor has
-// them. Every width forms the same products and sums lane by lane and none
-// fuses a multiply into an add, so all give the same bits.
-enum class DmLanes : std::uint8_t { Sse2, Avx, Avx512 };
-
-// The widths this processor runs, narrowest first.
-std::vector<DmLanes> supported_dm_lanes();
-// The forced width, else the widest supported.
-DmLanes active_dm_lanes();
-// Forces a width for the whole process (tests run every kernel at every
-// width); nullopt, or a width the processor lacks, returns to the default.
-// Not for concurrent use.
-void force_dm_lanes(std::optional<DmLanes> lanes);
+// The gate kernels are built for every SIMD variant of the statevector
+// kernels (simd_variant.hpp) and run the active one.
 
 // Every qubit argument below must be below the matrix's qubit count.
 
@@ -51,8 +40,35 @@ void dm_apply_1q(DensityMatrix& rho, std::uint64_t q, const Mat2& u);
 // its target leaves ρ unchanged.
 void dm_apply_controlled(DensityMatrix& rho, std::uint64_t control, std::uint64_t target, const Mat2& u);
 
-// SWAP as three controlled-X passes: (q0 → q1), (q1 → q0), (q0 → q1).
+// SWAP as three controlled-X conjugations: (q0 → q1), (q1 → q0), (q0 → q1).
 void dm_apply_swap(DensityMatrix& rho, std::uint64_t q0, std::uint64_t q1);
+
+// A gate that the kernels can apply band by band: a one-qubit gate U on q0, a
+// controlled gate (U on q1 where q0 is 1), or a SWAP of q0 and q1 (u unused).
+struct DmBandGate {
+    enum class Kind : std::uint8_t { OneQubit, Controlled, Swap };
+    Kind kind;
+    std::uint64_t q0;
+    std::uint64_t q1;
+    Mat2 u;
+};
+
+// The most gates one band walk takes; a longer group is walked in parts.
+inline constexpr std::size_t kMaxBandGates = 32;
+// The bytes of one band, chosen to stay within a core's second-level cache.
+inline constexpr std::uint64_t kBandBytes = std::uint64_t{512} << 10;
+
+// How many distinct qubits the gates of one group may touch on a matrix of
+// this many qubits: the most whose 2^k rows fit in kBandBytes, at least 2.
+std::uint64_t dm_band_qubits(std::uint64_t num_qubits);
+
+// Applies the gates in order, walking the matrix once: the rows that differ
+// only in the gates' qubits form a band, and each band takes every gate before
+// the next band is touched (callers keep a band within the cache by grouping
+// at most dm_band_qubits qubits). Every entry
+// gets exactly the arithmetic of applying the gates one at a time, so the
+// results are the same bits. The single-gate functions above are groups of one.
+void dm_apply_band_group(DensityMatrix& rho, std::span<const DmBandGate> gates);
 
 // The basis permutations π of CCX (flip `target` where both controls are 1 and
 // it is 0, and back) and CSWAP (where `control` is 1, exchange the indices with

@@ -21,7 +21,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -58,28 +57,32 @@ template <class R, class... A>
 struct ReturnsVoid<R (*)(A...)> : std::is_void<R> {};
 
 // Calls the body when every argument is an exact number and the instance is
-// free: the new reference None, or null with the body's error set. Empty when
-// the call must take the general road.
+// free, and sets `result` to the new reference None, or to null with the
+// body's error set; false, with `result` untouched, when the call must take
+// the general road. (A std::optional result would come back through a byte
+// stored and a word loaded, which stalls the processor on every call.)
 template <auto Body, class... Params>
-std::optional<PyObject*> call_with_exact_numbers(PyObject* self, PyObject* const* args, TypeList<Params...>) {
+bool call_with_exact_numbers(PyObject* self, PyObject* const* args, TypeList<Params...>, PyObject*& result) {
     using Method = MethodBodyOf<decltype(Body)>;
     std::tuple<Params...> values;
     const bool exact = [&]<std::size_t... I>(std::index_sequence<I...>) {
         return (exact_number(args[I], std::get<I>(values)) && ...);
     }(std::index_sequence_for<Params...>{});
-    if (!exact) return std::nullopt;
+    if (!exact) return false;
     auto& instance = Instance<typename Method::Value>::of(self);
-    if (!instance.borrow.try_take()) return std::nullopt;
+    if (!instance.borrow.try_take()) return false;
     try {
         std::apply([&](Params... converted) { Body(instance.value, converted...); }, values);
     } catch (...) {
         instance.borrow.release_exclusive();
         raise_current_exception();
-        return nullptr;
+        result = nullptr;
+        return true;
     }
     instance.borrow.release_exclusive();
     Py_IncRef(Py_None);
-    return Py_None;
+    result = Py_None;
+    return true;
 }
 
 template <auto Body>
@@ -100,7 +103,8 @@ PyObject* number_method_fast_call(PyObject* self, PyObject* const* args, Py_ssiz
                                   PyObject* keyword_names) noexcept {
     const bool keywords = keyword_names && PyTuple_Size(keyword_names) > 0;
     if (!keywords && count == static_cast<Py_ssize_t>(detail::kNumberCount<Body>)) {
-        if (auto done = detail::call_with_exact_numbers<Body>(self, args, detail::NumberParams<Body>{})) return *done;
+        PyObject* result;
+        if (detail::call_with_exact_numbers<Body>(self, args, detail::NumberParams<Body>{}, result)) return result;
     }
     Result<std::pair<Ref, Ref>> packed = detail::pack_arguments(args, count, keyword_names);
     if (!packed) {
@@ -116,8 +120,9 @@ PyObject* number_method_tuple_call(PyObject* self, PyObject* args, PyObject* kwa
     if ((!kwargs || PyDict_Size(kwargs) == 0) && PyTuple_Size(args) == static_cast<Py_ssize_t>(count)) {
         std::array<PyObject*, count> items;
         for (std::size_t i = 0; i < count; ++i) items[i] = PyTuple_GetItem(args, static_cast<Py_ssize_t>(i));
-        if (auto done = detail::call_with_exact_numbers<Body>(self, items.data(), detail::NumberParams<Body>{})) {
-            return *done;
+        PyObject* result;
+        if (detail::call_with_exact_numbers<Body>(self, items.data(), detail::NumberParams<Body>{}, result)) {
+            return result;
         }
     }
     return method_entry<Sig, Body>(self, args, kwargs);
