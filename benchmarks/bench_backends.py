@@ -6,7 +6,10 @@ Rows, each the median of REPEATS runs, pv and its peers timed in turn:
 - H, X, RZ and CX at 20 and 22 qubits: the time per gate, (circuit - empty
   circuit) / gates, with the targets cycling over all qubits (CX from each
   qubit to the next). pv runs with `pv.run(c, shots=0)`; Qulacs builds a
-  `QuantumState` and calls `update_quantum_state`.
+  `QuantumState` and calls `update_quantum_state`. From |0...0>, X and CX
+  keep a basis state, whose blocks of zeros pv passes over; so each gate row
+  is measured again on a dense state ("dense": both circuits, and the empty
+  one, start with H on every qubit).
 - The fixed cost of one run at 22 qubits: an empty circuit, state allocation
   and result included.
 - A random 20-qubit circuit of 500 gates sampled with 1000 shots.
@@ -18,8 +21,8 @@ Rows, each the median of REPEATS runs, pv and its peers timed in turn:
 
 Each row prints pv's time, the peer's, a copy of the state's size (a new
 bytearray, which pays for fresh pages as a new state does) and the ratios;
-then the geometric mean of pv / Qulacs over the gate rows and the random
-circuit. Without Qulacs the peer columns stay empty. Qulacs runs on one
+then the geometric mean of pv / Qulacs over the gate rows from |0...0> and the
+random circuit, and the same with the dense gate rows in their place. Without Qulacs the peer columns stay empty. Qulacs runs on one
 thread (OMP_NUM_THREADS=1 is set before it is imported); pv starts no thread.
 
     OMP_NUM_THREADS=1 python benchmarks/bench_backends.py
@@ -164,24 +167,27 @@ def print_row(case, pv_ms, peer_ms, copy_ms):
     print(f"{case:36s} {pv_ms:10.3f} {peer} {copy} {ratio} {to_copy}", flush=True)
 
 
-def gate_rows(ratios):
+def gate_rows(ratios, dense_ratios):
     rng = random.Random(SEED)
     for n in GATE_QUBITS:
         copy_ms = state_copy_time(n) * 1e3
         empty = []
         for kind in GATE_KINDS:
             gates = cycling_gates(kind, n, CYCLES[n] * n, rng)
-            actions = {"pv": pv_runner(pv_circuit(n, gates)), "pv empty": pv_runner(pv.Circuit(n))}
-            if qulacs:
-                actions["qulacs"] = qulacs_runner(n, qulacs_circuit(n, gates))
-                actions["qulacs empty"] = qulacs_runner(n, QuantumCircuit(n))
-            t = side_by_side(actions)
-            empty.append(t)
-            pv_ms = (t["pv"] - t["pv empty"]) / len(gates) * 1e3
-            peer_ms = (t["qulacs"] - t["qulacs empty"]) / len(gates) * 1e3 if qulacs else None
-            print_row(f"{kind.upper()} per gate, {n} qubits", pv_ms, peer_ms, copy_ms)
-            if peer_ms:
-                ratios.append(pv_ms / peer_ms)
+            for label, prefix, out in (("", [], ratios), (", dense", cycling_gates("h", n, n, rng), dense_ratios)):
+                actions = {"pv": pv_runner(pv_circuit(n, prefix + gates)),
+                           "pv empty": pv_runner(pv_circuit(n, prefix))}
+                if qulacs:
+                    actions["qulacs"] = qulacs_runner(n, qulacs_circuit(n, prefix + gates))
+                    actions["qulacs empty"] = qulacs_runner(n, qulacs_circuit(n, prefix))
+                t = side_by_side(actions)
+                if not prefix:
+                    empty.append(t)
+                pv_ms = (t["pv"] - t["pv empty"]) / len(gates) * 1e3
+                peer_ms = (t["qulacs"] - t["qulacs empty"]) / len(gates) * 1e3 if qulacs else None
+                print_row(f"{kind.upper()} per gate, {n} qubits{label}", pv_ms, peer_ms, copy_ms)
+                if peer_ms:
+                    out.append(pv_ms / peer_ms)
         if n == 22:
             pv_ms = statistics.median(t["pv empty"] for t in empty) * 1e3
             peer_ms = statistics.median(t["qulacs empty"] for t in empty) * 1e3 if qulacs else None
@@ -320,13 +326,17 @@ if __name__ == "__main__":
     print(f"pv {pv.__file__}; Qulacs {qulacs.__version__ if qulacs else 'not installed'}; "
           f"median of {REPEATS}; OMP_NUM_THREADS={os.environ['OMP_NUM_THREADS']}")
     print(HEADER)
-    ratios = []
-    gate_rows(ratios)
+    ratios, dense_ratios = [], []
+    gate_rows(ratios, dense_ratios)
     random_circuit_row(ratios)
+    if ratios:  # the random circuit counts in both means
+        dense_ratios.append(ratios[-1])
     density_matrix_rows()
     read_back_rows()
     gate_call_rows()
     noisy_row()
-    if ratios:
-        mean = math.exp(sum(math.log(r) for r in ratios) / len(ratios))
-        print(f"geometric mean of pv/Qulacs over {len(ratios)} rows: {mean:.2f} (bar: at most 0.6)")
+    for name, values in (("from |0...0>", ratios), ("dense", dense_ratios)):
+        if values:
+            mean = math.exp(sum(math.log(r) for r in values) / len(values))
+            print(f"geometric mean of pv/Qulacs, gate rows {name} and the random circuit: {mean:.2f}"
+                  " (bar: at most 0.6)")

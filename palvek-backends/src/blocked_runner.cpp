@@ -14,6 +14,24 @@ std::uint64_t qubit_mask(const KernelOp& op) {
     return mask;
 }
 
+// Whether every amplitude of [data, data + count) is +0, every bit clear. Stops
+// at the first one that is not, so a dense state costs next to nothing.
+bool all_plus_zero(const Complex* data, std::size_t count) {
+    const auto* words = reinterpret_cast<const unsigned char*>(data);
+    constexpr std::size_t kStep = 64;  // bytes: eight doubles, one cache line
+    const std::size_t bytes = count * sizeof(Complex);
+    for (std::size_t b = 0; b < bytes; b += kStep) {
+        std::uint64_t any = 0;
+        for (std::size_t w = 0; w < kStep && b + w < bytes; w += sizeof any) {
+            std::uint64_t word;
+            std::memcpy(&word, words + b + w, sizeof word);
+            any |= word;
+        }
+        if (any != 0) return false;
+    }
+    return true;
+}
+
 // Spreads the bits of `value` over the positions set in `mask`, lowest first.
 std::uint64_t deposit(std::uint64_t value, std::uint64_t mask) {
     std::uint64_t out = 0;
@@ -21,6 +39,16 @@ std::uint64_t deposit(std::uint64_t value, std::uint64_t mask) {
         if (value & 1U) out |= m & -m;
     }
     return out;
+}
+
+// Whether the sub-state made of `runs` runs of `run` amplitudes from `base`
+// is all +0.
+bool all_runs_plus_zero(const Complex* data, std::uint64_t base, std::uint64_t high_mask, std::size_t run,
+                        std::size_t runs) {
+    for (std::size_t r = 0; r < runs; ++r) {
+        if (!all_plus_zero(data + (base | deposit(r, high_mask)), run)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -56,6 +84,7 @@ void BlockedRunner::push(const KernelOp& op) {
     } else {
         used_ = used;
     }
+    keeps_zero_ = keeps_zero_ && keeps_zero(op);
     pending_.push_back(op);
     if (op.kernel == KernelOp::Kernel::Dense2) dense2_.push_back(*op.dense2);
     if (op.kernel == KernelOp::Kernel::Dense3) dense3_.push_back(*op.dense3);
@@ -82,6 +111,7 @@ void BlockedRunner::apply_group() {
     pending_.clear();
     dense2_.clear();
     dense3_.clear();
+    keeps_zero_ = true;
 }
 
 // Every op of the group on each contiguous chunk of 2^low amplitudes.
@@ -89,6 +119,7 @@ void BlockedRunner::apply_in_place(unsigned low) {
     const std::size_t chunk = std::size_t{1} << low;
     for (std::size_t base = 0; base < state_.size(); base += chunk) {
         const std::span<Complex> sub = state_.subspan(base, chunk);
+        if (keeps_zero_ && all_plus_zero(sub.data(), sub.size())) continue;
         for (const KernelOp& op : pending_) apply_kernel_op(sub, op);
     }
 }
@@ -114,6 +145,7 @@ void BlockedRunner::apply_gathered(unsigned low) {
     Complex* const data = state_.data();
     for (std::uint64_t g = 0; g < (std::uint64_t{1} << (width_ - sub_width)); ++g) {
         const std::uint64_t base = deposit(g, outside);
+        if (keeps_zero_ && all_runs_plus_zero(data, base, high_mask, run, runs)) continue;
         for (std::size_t r = 0; r < runs; ++r) {
             std::memcpy(static_cast<void*>(sub.data() + r * run), data + (base | deposit(r, high_mask)),
                         run * sizeof(Complex));

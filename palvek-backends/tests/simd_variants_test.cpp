@@ -183,6 +183,44 @@ TEST_P(EveryVariant, BlockedRunsMatchOpByOpRuns) {
     }
 }
 
+// Mostly +0, a few amplitudes set: blocks of zeros are passed over where the
+// group keeps them zero, and must come out as the op-by-op run leaves them.
+State sparse_state(std::uint64_t num_qubits, unsigned seed) {
+    std::mt19937_64 gen(seed);
+    State s(std::size_t{1} << num_qubits);
+    for (int k = 0; k < 3; ++k) s[gen() % s.size()] = {0.6, -0.0};
+    s[s.size() - 1] = {-0.0, 0.0};  // a negative zero is not +0
+    return s;
+}
+
+TEST_P(EveryVariant, BlockedRunsOnSparseStatesMatchOpByOpRuns) {
+    // Matrices that keep zeros +0 (X, H, a phase) and one that makes -0 of them.
+    const Mat2 h{{0.7071067811865476, 0.0}, {0.7071067811865476, 0.0}, {0.7071067811865476, 0.0},
+                 {-0.7071067811865476, 0.0}};
+    const Mat2 x{{0.0, 0.0}, {1.0, 0.0}, {1.0, 0.0}, {0.0, 0.0}};
+    const Mat2 phase{{1.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.6, -0.8}};
+    const Mat2 negative{{-0.6, 0.0}, {-0.0, 0.0}, {-0.0, 0.0}, {-1.0, 0.0}};
+    Matrix4 m4{};
+    Matrix8 m8{};
+    for (std::size_t i = 0; i < 4; ++i) m4[i * 4 + (3 - i)] = {1.0, 0.0};
+    for (std::size_t i = 0; i < 8; ++i) m8[i * 8 + i] = {1.0, 0.0};
+    for (unsigned seed = 0; seed < 8; ++seed) {
+        std::vector<KernelOp> ops = random_ops(10, 40, m4, m8, seed);
+        const Mat2 choices[] = {h, x, phase, seed % 2 == 0 ? x : negative};
+        for (std::size_t k = 0; k < ops.size(); ++k) ops[k].matrix = choices[k % 4];
+        // Last, a group that turns zeros into -0 on a low and on a high qubit.
+        ops.push_back({KernelOp::Kernel::OneQubit, {1, 0, 0}, negative});
+        ops.push_back({KernelOp::Kernel::Controlled, {2, 8, 0}, negative});
+        State expected = sparse_state(10, seed);
+        State actual = expected;
+        for (const KernelOp& op : ops) apply_kernel_op(expected, op);
+        BlockedRunner runner(actual, 5, 2);
+        for (const KernelOp& op : ops) runner.push(op);
+        runner.flush();
+        ASSERT_EQ(first_difference(actual, expected), "") << "seed " << seed;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Supported, EveryVariant, ::testing::ValuesIn(supported_simd_variants()),
                          [](const auto& info) { return std::string(simd_variant_name(info.param)); });
 

@@ -24,6 +24,12 @@ namespace palvek {
 // ops work in place on each contiguous chunk. Every op touches only pairs (or
 // groups) of amplitudes within one sub-state, so each amplitude gets exactly
 // the arithmetic it would get op by op, in the same order.
+//
+// A sub-state whose amplitudes are all +0 is passed over when every op of the
+// group keeps such amplitudes +0 (`keeps_zero`): its arithmetic would give
+// back the same bits. Sparse states (early in a circuit, or basis states)
+// then cost a read instead of the group's arithmetic; a dense sub-state is
+// told apart at its first nonzero amplitude.
 class BlockedRunner {
 public:
     static constexpr unsigned kBlockQubits = 16;  // 2^16 amplitudes: 1 MiB
@@ -63,6 +69,7 @@ private:
     std::vector<Matrix4> dense2_;
     std::vector<Matrix8> dense3_;
     std::uint64_t used_ = 0;  // the qubits the pending ops read
+    bool keeps_zero_ = true;  // every pending op keeps all-+0 amplitudes +0
 };
 
 }  // namespace palvek

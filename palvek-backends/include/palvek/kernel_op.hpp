@@ -37,4 +37,10 @@ struct KernelOp {
 // Applies one op to the whole of `state` (every qubit below its width).
 void apply_kernel_op(std::span<Complex> state, const KernelOp& op);
 
+// Whether the op's arithmetic turns amplitudes that are all +0 (every bit
+// clear) into amplitudes that are all +0 again. Exchanges always do; a
+// matrix does unless the signs of its entries make a product or sum of zeros
+// come out as -0, or an entry is infinite or NaN.
+bool keeps_zero(const KernelOp& op);
+
 }  // namespace palvek
