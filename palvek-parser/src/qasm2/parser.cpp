@@ -434,6 +434,9 @@ private:
 
 }  // namespace
 
+// A real is written as the shortest text that reads back as its double: the
+// front end takes a parameter that is one number straight from its token
+// (plain_number in lowering.cpp), which relies on that.
 void append_parameter_text(std::span<const Token> tokens, std::string& text) {
     for (const Token& token : tokens) {
         text += ' ';

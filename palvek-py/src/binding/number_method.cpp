@@ -1,7 +1,5 @@
 #include "palvek/py/number_method.hpp"
 
-#include <climits>
-
 namespace palvek::py {
 
 bool has_stable_fast_call() {
@@ -15,32 +13,6 @@ bool has_stable_fast_call() {
 }
 
 namespace detail {
-
-bool exact_number(PyObject* object, std::uint64_t& value) noexcept {
-    if (Py_TYPE(object) != &PyLong_Type) return false;
-    const unsigned long long converted = PyLong_AsUnsignedLongLong(object);
-    if (converted == ULLONG_MAX && PyErr_Occurred()) {
-        PyErr_Clear();
-        return false;
-    }
-    value = converted;
-    return true;
-}
-
-bool exact_number(PyObject* object, double& value) noexcept {
-    if (Py_TYPE(object) == &PyFloat_Type) {
-        value = PyFloat_AsDouble(object);
-        return true;
-    }
-    if (Py_TYPE(object) != &PyLong_Type) return false;
-    const double converted = PyLong_AsDouble(object);
-    if (converted == -1.0 && PyErr_Occurred()) {
-        PyErr_Clear();
-        return false;
-    }
-    value = converted;
-    return true;
-}
 
 Result<std::pair<Ref, Ref>> pack_arguments(PyObject* const* args, Py_ssize_t count, PyObject* keyword_names) {
     Ref positional = Ref::steal(PyTuple_New(count));

@@ -19,6 +19,7 @@
 // convention, with the same short cut.
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,9 +42,33 @@ namespace detail {
 inline constexpr int kMethodFastCall = 0x0080;
 
 // The argument as an exact int or float, converted; false, with no error left
-// set, for any other object and for a value out of range.
-bool exact_number(PyObject* object, std::uint64_t& value) noexcept;
-bool exact_number(PyObject* object, double& value) noexcept;
+// set, for any other object and for a value out of range. Inline: they run
+// once per argument of every gate call.
+inline bool exact_number(PyObject* object, std::uint64_t& value) noexcept {
+    if (Py_TYPE(object) != &PyLong_Type) return false;
+    const unsigned long long converted = PyLong_AsUnsignedLongLong(object);
+    if (converted == ULLONG_MAX && PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+    }
+    value = converted;
+    return true;
+}
+
+inline bool exact_number(PyObject* object, double& value) noexcept {
+    if (Py_TYPE(object) == &PyFloat_Type) {
+        value = PyFloat_AsDouble(object);
+        return true;
+    }
+    if (Py_TYPE(object) != &PyLong_Type) return false;
+    const double converted = PyLong_AsDouble(object);
+    if (converted == -1.0 && PyErr_Occurred()) {
+        PyErr_Clear();
+        return false;
+    }
+    value = converted;
+    return true;
+}
 
 template <class List>
 struct AllPlainNumbers;
