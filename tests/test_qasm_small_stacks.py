@@ -139,3 +139,35 @@ def test_reads_or_refuses_without_crashing(results_by_stack, stack_size, name, e
         assert got == "ok" or (small and got.startswith("ValueError: syntax error: ")), got
     else:
         assert got.startswith("ValueError: " + expected), got
+
+
+RUN_CHILD = textwrap.dedent(
+    """
+    import json, threading
+    import palvantoreth as pv
+
+    threading.stack_size(64 << 10)
+    qasm3 = 'OPENQASM 3.0; include "stdgates.inc";\\nqubit[3] q;\\nh q[0];\\ncx q[0], q[1];\\nccx q[0], q[1], q[2];'
+    qasm2 = 'OPENQASM 2.0;\\ninclude "qelib1.inc";\\nqreg q[3];\\nh q[0];\\ncx q[0], q[1];\\nccx q[0], q[1], q[2];'
+    results = []
+
+    def work():
+        for backend in ["statevector", "roqoqo", "quantrs2", "density-matrix", "noisy"]:
+            for source in (qasm3, qasm2):
+                results.append(sorted(pv.run_qasm(source, shots=16, backend=backend).counts))
+        results.append(repr(pv.normalize_qasm(qasm3)))
+
+    worker = threading.Thread(target=work)
+    worker.start()
+    worker.join()
+    print(json.dumps(results))
+    """
+)
+
+
+def test_running_and_normalising_on_the_smallest_stack():
+    child = subprocess.run([sys.executable, "-c", RUN_CHILD], capture_output=True, text=True, timeout=600)
+    assert child.returncode == 0, child.stderr[-2000:]
+    results = json.loads(child.stdout)
+    assert all(set(counts) <= {"000", "111"} for counts in results[:-1])
+    assert results[-1] == "Circuit(qubits=3, gates=3, depth=3)"
