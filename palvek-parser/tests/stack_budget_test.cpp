@@ -43,7 +43,7 @@ TEST(StackBudget, StopsARecursionBeforeTheStackEnds) {
     const int large = depth_reached_on_stack_of(1 << 20);
     EXPECT_GT(small, 20);
     EXPECT_LT(small, 64);
-    EXPECT_GT(large, 900);
+    EXPECT_GT(large, 500);  // sanitizer builds take larger frames
 }
 
 }  // namespace
