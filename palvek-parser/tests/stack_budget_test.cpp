@@ -30,8 +30,9 @@ int depth_reached_on_stack_of(std::size_t bytes) {
     pthread_attr_setstacksize(&attributes, bytes);
     pthread_t thread;
     int depth = -1;
-    EXPECT_EQ(pthread_create(&thread, &attributes, descend_on_this_thread, &depth), 0);
-    pthread_join(thread, nullptr);
+    const int created = pthread_create(&thread, &attributes, descend_on_this_thread, &depth);
+    EXPECT_EQ(created, 0);
+    if (created == 0) pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
     return depth;
 }
