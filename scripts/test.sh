@@ -2,7 +2,8 @@
 # Installs what the tests need, builds the module once (one abi3 file, with
 # the C++ tests beside it), runs every C++ test (ctest), then the Python tests
 # against the installed module under every CPython 3.8 or newer on this
-# machine: pyenv's versions and /usr/bin/python3.*.
+# machine: pyenv's versions and /usr/bin/python3.*. Last it builds both fuzz
+# targets with clang and runs each for 20 seconds.
 #
 # Everything Python goes into venvs inside the project: .venv (made from
 # $PYTHON, default python3) and one venv per further interpreter under
@@ -98,6 +99,9 @@ for line in "${interpreters[@]}"; do
   ran+=("$version ($interpreter)")
 done
 [ "${#ran[@]}" -gt 0 ] || failed+=("Python tests: no CPython 3.8 or newer found")
+
+step "fuzzing OpenQASM 2 for 20 seconds" bash "$repo/scripts/fuzz_qasm2.sh" 20
+step "fuzzing OpenQASM 3 for 20 seconds" bash "$repo/scripts/fuzz_qasm3.sh" 20
 
 say "the Python tests ran under:"
 printf '    CPython %s\n' "${ran[@]}"

@@ -2,6 +2,7 @@
 noise rates, the backends' refusals and the conversion of the result."""
 
 import math
+import os
 import subprocess
 import sys
 import textwrap
@@ -223,6 +224,10 @@ def test_the_circuit_is_borrowed_while_arguments_convert():
     assert len(c) == 2
 
 
+@pytest.mark.skipif(
+    "libasan" in os.environ.get("LD_PRELOAD", ""),
+    reason="under AddressSanitizer a failed operator new ends the process instead of throwing std::bad_alloc",
+)
 def test_a_state_that_cannot_be_allocated_raises_memory_error():
     # Run under an address-space limit too small for a 22-qubit state.
     script = textwrap.dedent("""

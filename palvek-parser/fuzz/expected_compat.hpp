@@ -8,7 +8,7 @@
 // the parsers, the OpenQASM 3 analyser and the circuit model use
 // (construction from a value or std::unexpected, has_value, operator bool,
 // *, ->, value, error, ==) and is force-included into the fuzz builds only
-// (scripts/fuzz_qasm2.sh, scripts/fuzz_qasm3.sh).
+// (PALVEK_BUILD_FUZZERS).
 #include <version>
 
 #if !defined(__cpp_lib_expected)

@@ -1,9 +1,12 @@
 // libFuzzer entry: any bytes must end in a circuit or a ParseError, without a
-// crash, a sanitizer report, a hang or a runaway allocation.
+// crash, a sanitizer report, a hang or a runaway allocation; an accepted
+// circuit, inlined and lowered, then goes through the statistics and the
+// convention rewrite.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "circuit_checks.hpp"
 #include "palvek/qasm2/lowering.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,11 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .max_operations = 100'000, .max_expansions = 100'000, .max_binding_steps = 10'000'000};
     const auto circuit = palvek::qasm2::parse_qasm2(source, ".", limits);
     if (circuit) {
-        volatile std::size_t operations = circuit->operations().size();
-        (void)operations;
+        palvek::fuzz::check_circuit(*circuit);
     } else {
-        volatile std::size_t length = circuit.error().display().size();
-        (void)length;
+        palvek::fuzz::require(!circuit.error().display().empty());
     }
     return 0;
 }
