@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
@@ -36,80 +37,106 @@ void* reserve_aligned(std::size_t bytes) noexcept {
     return reinterpret_cast<void*>(aligned);
 }
 
-void* map_large(std::size_t bytes) noexcept {
+// Grows a large block in place when the addresses after it are free, else
+// moves its pages (not their bytes) to a fresh aligned range.
+GrowableBlock remap_large(GrowableBlock block, std::size_t bytes) noexcept {
+    bytes = whole_huge_pages(bytes);
+    void* grown = mremap(block.data, block.bytes, bytes, 0);
+    if (grown == MAP_FAILED) {
+        void* range = reserve_aligned(bytes);
+        if (!range) return {};
+        grown = mremap(block.data, block.bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, range);
+        if (grown == MAP_FAILED) {
+            munmap(range, bytes);
+            return {};
+        }
+    }
+    madvise(grown, bytes, MADV_HUGEPAGE);
+    return {grown, bytes};
+}
+
+// The large block last given back, if any.
+class KeptBlock {
+public:
+    GrowableBlock take() noexcept {
+        const std::lock_guard lock(mutex_);
+        const GrowableBlock block = kept_;
+        kept_ = {};
+        return block;
+    }
+
+    void give(GrowableBlock block) noexcept {
+        if (block.bytes <= GrowableBlock::kMaxKept) {
+            // The contents are dead: the system may take the pages back
+            // rather than swap them, and a page it took reads as zero.
+            madvise(block.data, block.bytes, MADV_FREE);
+            const std::lock_guard lock(mutex_);
+            std::swap(block, kept_);
+        }
+        if (block.data) munmap(block.data, block.bytes);
+    }
+
+private:
+    std::mutex mutex_;
+    GrowableBlock kept_;
+};
+
+KeptBlock kept_block;
+
+GrowableBlock map_large(std::size_t bytes) noexcept {
+    if (GrowableBlock kept = kept_block.take(); kept.data) {
+        if (kept.bytes >= bytes) return kept;
+        GrowableBlock grown = remap_large(kept, bytes);
+        if (grown.data) return grown;
+        munmap(kept.data, kept.bytes);
+    }
+    bytes = whole_huge_pages(bytes);
     void* range = reserve_aligned(bytes);
-    if (!range) return nullptr;
+    if (!range) return {};
     void* block = mmap(range, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     if (block == MAP_FAILED) {
         munmap(range, bytes);
-        return nullptr;
+        return {};
     }
     madvise(block, bytes, MADV_HUGEPAGE);
-    return block;
+    return {block, bytes};
 }
 
-// Grows a large block in place when the addresses after it are free, else
-// moves its pages (not their bytes) to a fresh aligned range.
-void* remap_large(void* block, std::size_t old_bytes, std::size_t new_bytes) noexcept {
-    void* grown = mremap(block, old_bytes, new_bytes, 0);
-    if (grown == MAP_FAILED) {
-        void* range = reserve_aligned(new_bytes);
-        if (!range) return nullptr;
-        grown = mremap(block, old_bytes, new_bytes, MREMAP_MAYMOVE | MREMAP_FIXED, range);
-        if (grown == MAP_FAILED) {
-            munmap(range, new_bytes);
-            return nullptr;
-        }
-    }
-    madvise(grown, new_bytes, MADV_HUGEPAGE);
-    return grown;
-}
+void release_large(GrowableBlock block) noexcept { kept_block.give(block); }
 
 #else
 
-std::size_t whole_huge_pages(std::size_t bytes) noexcept { return bytes; }
-void* map_large(std::size_t bytes) noexcept { return std::malloc(bytes); }
-void* remap_large(void* block, std::size_t, std::size_t new_bytes) noexcept { return std::realloc(block, new_bytes); }
-
-#endif
-
-void release_large(void* block, std::size_t bytes) noexcept {
-#if PALVEK_HAS_MREMAP
-    munmap(block, bytes);
-#else
-    (void)bytes;
-    std::free(block);
-#endif
+GrowableBlock map_large(std::size_t bytes) noexcept { return {std::malloc(bytes), bytes}; }
+GrowableBlock remap_large(GrowableBlock block, std::size_t bytes) noexcept {
+    return {std::realloc(block.data, bytes), bytes};
 }
+void release_large(GrowableBlock block) noexcept { std::free(block.data); }
+
+#endif
 
 }  // namespace
 
-std::size_t GrowableBlock::usable_bytes(std::size_t bytes) noexcept {
-    return is_large(bytes) ? whole_huge_pages(bytes) : bytes;
-}
-
-void* GrowableBlock::resize(void* block, std::size_t old_bytes, std::size_t used, std::size_t new_bytes) {
-    new_bytes = usable_bytes(new_bytes);
-    void* resized = nullptr;
+GrowableBlock GrowableBlock::grown(std::size_t used, std::size_t new_bytes) const {
+    GrowableBlock block;
     if (!is_large(new_bytes)) {
-        resized = std::realloc(block, new_bytes);
-    } else if (block && is_large(old_bytes)) {
-        resized = remap_large(block, old_bytes, new_bytes);
+        block = {std::realloc(data, new_bytes), new_bytes};
+    } else if (data && is_large(bytes)) {
+        block = remap_large(*this, new_bytes);
     } else {
-        resized = map_large(new_bytes);
-        if (resized && block) {
-            std::memcpy(resized, block, used);
-            std::free(block);
+        block = map_large(new_bytes);
+        if (block.data && data) {
+            std::memcpy(block.data, data, used);
+            std::free(data);
         }
     }
-    if (!resized) throw std::bad_alloc();
-    return resized;
+    if (!block.data) throw std::bad_alloc();
+    return block;
 }
 
-void GrowableBlock::release(void* block, std::size_t bytes) noexcept {
-    if (!block) return;
-    if (is_large(bytes)) release_large(block, bytes);
-    else std::free(block);
+void GrowableBlock::release() const noexcept {
+    if (!data) return;
+    if (is_large(bytes)) release_large(*this);
+    else std::free(data);
 }
 
 }  // namespace palvek

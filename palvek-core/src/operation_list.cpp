@@ -15,16 +15,13 @@ void OperationList::grow_to(size_type needed) {
 
 void OperationList::reallocate(size_type capacity) {
     if (capacity > std::numeric_limits<size_type>::max() / sizeof(Operation)) throw std::bad_alloc();
-    const size_type old_bytes = GrowableBlock::usable_bytes(capacity_ * sizeof(Operation));
-    void* block = GrowableBlock::resize(data_, old_bytes, size_ * sizeof(Operation), capacity * sizeof(Operation));
-    data_ = static_cast<Operation*>(block);
-    capacity_ = GrowableBlock::usable_bytes(capacity * sizeof(Operation)) / sizeof(Operation);
+    block_ = block_.grown(size_ * sizeof(Operation), capacity * sizeof(Operation));
+    capacity_ = block_.bytes / sizeof(Operation);
 }
 
 void OperationList::release() noexcept {
-    if (!data_) return;
     std::destroy(begin(), end());
-    GrowableBlock::release(data_, GrowableBlock::usable_bytes(capacity_ * sizeof(Operation)));
+    block_.release();
 }
 
 }  // namespace palvek

@@ -83,6 +83,20 @@ TEST(OperationList, ReserveKeepsTheBlockForThatManyAppends) {
     EXPECT_TRUE(holds_numbered(list, 1));
 }
 
+// A large block given back is handed to the next large list, whether that
+// list needs less than it holds or more: nothing of the old contents shows.
+TEST(OperationList, StartsCleanInTheMemoryOfAFreedLargeList) {
+    for (const std::size_t count : {70000, 20000, 150000, 20000}) {
+        OperationList list;
+        for (std::size_t i = 0; i < count; ++i) list.push_back(numbered(count - i));
+    }
+    for (const std::size_t count : {20000, 150000}) {
+        OperationList list;
+        for (std::size_t i = 0; i < count; ++i) list.push_back(numbered(i));
+        EXPECT_TRUE(holds_numbered(list, count));
+    }
+}
+
 TEST(OperationList, ComparesWithAVectorElementwise) {
     OperationList list;
     std::vector<Operation> vector;

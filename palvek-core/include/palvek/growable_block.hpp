@@ -8,26 +8,29 @@ namespace palvek {
 // copying where the system allows it.
 //
 // Small blocks come from malloc and grow with realloc. From kLargeBlock bytes
-// on, a block is its own mapping, aligned to and sized in 2 MiB huge pages and
-// advised to use them, and grows by remapping its pages: a list of millions of
-// values is then neither copied on growth nor faulted in again page by page
-// (each 4 KiB fault costs microseconds on a virtual machine).
-class GrowableBlock {
-public:
+// on, a block is a mapping of its own, aligned to and sized in 2 MiB huge
+// pages and advised to use them, and grows by remapping its pages: a list of
+// millions of values is neither copied on growth nor faulted in again page by
+// page (a 4 KiB fault costs microseconds on a virtual machine). The last
+// large block given back is kept, its pages left for the system to reclaim
+// under memory pressure, for the next list that outgrows malloc: building one
+// large circuit after another then faults no fresh page.
+struct GrowableBlock {
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     static constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+    // A larger block given back goes straight to the system.
+    static constexpr std::size_t kMaxKept = std::size_t{256} << 20;
 
-    // The bytes a block asked for `bytes` really holds; at least `bytes`.
-    static std::size_t usable_bytes(std::size_t bytes) noexcept;
+    void* data = nullptr;
+    std::size_t bytes = 0;  // what the block holds, at least what was asked for
 
-    // Moves the first `used` bytes of `block` (of `old_bytes`, as returned by
-    // usable_bytes; null when 0) into a block of usable_bytes(new_bytes) and
-    // returns it; `block` is then gone. Throws std::bad_alloc, leaving
-    // `block` as it was.
-    static void* resize(void* block, std::size_t old_bytes, std::size_t used, std::size_t new_bytes);
+    // A block of at least `bytes` (more than this one holds) holding this
+    // one's first `used` bytes; this block is then gone. Throws
+    // std::bad_alloc, leaving this block as it was.
+    GrowableBlock grown(std::size_t used, std::size_t bytes) const;
 
-    // Returns a block of `bytes` (as returned by usable_bytes) to the system.
-    static void release(void* block, std::size_t bytes) noexcept;
+    // Gives the block back.
+    void release() const noexcept;
 };
 
 }  // namespace palvek

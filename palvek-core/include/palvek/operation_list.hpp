@@ -51,25 +51,25 @@ public:
         return *this;
     }
 
-    iterator begin() noexcept { return data_; }
-    const_iterator begin() const noexcept { return data_; }
-    const_iterator cbegin() const noexcept { return data_; }
-    iterator end() noexcept { return data_ + size_; }
-    const_iterator end() const noexcept { return data_ + size_; }
-    const_iterator cend() const noexcept { return data_ + size_; }
+    iterator begin() noexcept { return data(); }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator cbegin() const noexcept { return data(); }
+    iterator end() noexcept { return data() + size_; }
+    const_iterator end() const noexcept { return data() + size_; }
+    const_iterator cend() const noexcept { return data() + size_; }
 
     size_type size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
     size_type capacity() const noexcept { return capacity_; }
 
-    Operation* data() noexcept { return data_; }
-    const Operation* data() const noexcept { return data_; }
-    Operation& operator[](size_type i) noexcept { return data_[i]; }
-    const Operation& operator[](size_type i) const noexcept { return data_[i]; }
-    Operation& front() noexcept { return data_[0]; }
-    const Operation& front() const noexcept { return data_[0]; }
-    Operation& back() noexcept { return data_[size_ - 1]; }
-    const Operation& back() const noexcept { return data_[size_ - 1]; }
+    Operation* data() noexcept { return static_cast<Operation*>(block_.data); }
+    const Operation* data() const noexcept { return static_cast<const Operation*>(block_.data); }
+    Operation& operator[](size_type i) noexcept { return data()[i]; }
+    const Operation& operator[](size_type i) const noexcept { return data()[i]; }
+    Operation& front() noexcept { return data()[0]; }
+    const Operation& front() const noexcept { return data()[0]; }
+    Operation& back() noexcept { return data()[size_ - 1]; }
+    const Operation& back() const noexcept { return data()[size_ - 1]; }
 
     // Made in place at the end. Should the block have to grow, the operation
     // is made first, as the arguments may name one of our own operations.
@@ -78,9 +78,9 @@ public:
         if (size_ == capacity_) [[unlikely]] {
             Operation value(std::forward<Args>(args)...);
             grow_to(size_ + 1);
-            return *new (data_ + size_++) Operation(std::move(value));
+            return *new (data() + size_++) Operation(std::move(value));
         }
-        Operation* slot = new (data_ + size_) Operation(std::forward<Args>(args)...);
+        Operation* slot = new (data() + size_) Operation(std::forward<Args>(args)...);
         ++size_;
         return *slot;
     }
@@ -97,7 +97,7 @@ public:
     }
 
     void swap(OperationList& other) noexcept {
-        std::swap(data_, other.data_);
+        std::swap(block_, other.block_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
     }
@@ -120,14 +120,14 @@ private:
     void release() noexcept;
 
     void take(OperationList& other) noexcept {
-        data_ = std::exchange(other.data_, nullptr);
+        block_ = std::exchange(other.block_, GrowableBlock{});
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
     }
 
-    Operation* data_ = nullptr;
+    GrowableBlock block_;
     size_type size_ = 0;
-    size_type capacity_ = 0;
+    size_type capacity_ = 0;  // block_.bytes / sizeof(Operation)
 };
 
 }  // namespace palvek
