@@ -85,6 +85,7 @@ void BlockedRunner::push(const KernelOp& op) {
         used_ = used;
     }
     keeps_zero_ = keeps_zero_ && keeps_zero(op);
+    pairable_ = pairable_ && (op.kernel == KernelOp::Kernel::OneQubit || op.kernel == KernelOp::Kernel::Controlled);
     pending_.push_back(op);
     if (op.kernel == KernelOp::Kernel::Dense2) dense2_.push_back(*op.dense2);
     if (op.kernel == KernelOp::Kernel::Dense3) dense3_.push_back(*op.dense3);
@@ -105,6 +106,8 @@ void BlockedRunner::apply_group() {
     const unsigned low = *low_qubits_for(used_);
     if ((used_ & ~low_mask(low)) == 0) {
         apply_in_place(block_qubits_);
+    } else if (pairable_) {
+        apply_paired(low);
     } else {
         apply_gathered(low);
     }
@@ -112,6 +115,7 @@ void BlockedRunner::apply_group() {
     dense2_.clear();
     dense3_.clear();
     keeps_zero_ = true;
+    pairable_ = true;
 }
 
 // Every op of the group on each contiguous chunk of 2^low amplitudes.
@@ -121,6 +125,61 @@ void BlockedRunner::apply_in_place(unsigned low) {
         const std::span<Complex> sub = state_.subspan(base, chunk);
         if (keeps_zero_ && all_plus_zero(sub.data(), sub.size())) continue;
         for (const KernelOp& op : pending_) apply_kernel_op(sub, op);
+    }
+}
+
+// One-qubit and controlled ops on a sub-state laid out in runs of 2^low
+// amplitudes, where they lie: an op on low qubits works within each run, one
+// on a higher qubit pairs the runs that differ in it, element by element.
+// Each pair gets the same arithmetic as in a gathered copy of the sub-state.
+void BlockedRunner::apply_paired(unsigned low) {
+    const std::uint64_t high_mask = used_ & ~low_mask(low);
+    const unsigned high_count = static_cast<unsigned>(std::popcount(high_mask));
+    // Run bit j of a run number stands for the j-th higher qubit.
+    std::array<std::uint64_t, 64> run_bit{};
+    unsigned next = 0;
+    for (std::uint64_t m = high_mask; m != 0; m &= m - 1) run_bit[std::countr_zero(m)] = std::uint64_t{1} << next++;
+    const std::uint64_t outside = low_mask(width_) & ~low_mask(low) & ~high_mask;
+    const std::size_t run = std::size_t{1} << low;
+    const std::size_t runs = std::size_t{1} << high_count;
+    std::array<Complex*, 64> at{};
+    Complex* const data = state_.data();
+    for (std::uint64_t g = 0; g < (std::uint64_t{1} << (width_ - low - high_count)); ++g) {
+        const std::uint64_t base = deposit(g, outside);
+        if (keeps_zero_ && all_runs_plus_zero(data, base, high_mask, run, runs)) continue;
+        for (std::size_t r = 0; r < runs; ++r) at[r] = data + (base | deposit(r, high_mask));
+        for (const KernelOp& op : pending_) apply_to_runs(op, low, run_bit, at.data(), runs, run);
+    }
+}
+
+void BlockedRunner::apply_to_runs(const KernelOp& op, unsigned low, const std::array<std::uint64_t, 64>& run_bit,
+                                  Complex* const* at, std::size_t runs, std::size_t run) {
+    const std::uint64_t t = op.kernel == KernelOp::Kernel::OneQubit ? op.qubits[0] : op.qubits[1];
+    const bool controlled = op.kernel == KernelOp::Kernel::Controlled;
+    const std::uint64_t c = op.qubits[0];
+    if (controlled && c == t) return;  // selects no pair
+    const bool control_high = controlled && c >= low;
+    const std::uint64_t need = control_high ? run_bit[c] : 0;  // run bits that must be set
+    if (t < low) {
+        for (std::size_t r = 0; r < runs; ++r) {
+            if ((r & need) != need) continue;
+            const std::span<Complex> sub(at[r], run);
+            if (controlled && !control_high) {
+                apply_controlled(sub, c, t, op.matrix);
+            } else {
+                apply_1q(sub, t, op.matrix);
+            }
+        }
+        return;
+    }
+    const std::uint64_t flip = run_bit[t];
+    for (std::size_t r = 0; r < runs; ++r) {
+        if ((r & flip) != 0 || (r & need) != need) continue;
+        if (controlled && !control_high) {
+            mix_ranges_where(at[r], at[r | flip], run, c, op.matrix);
+        } else {
+            mix_ranges(at[r], at[r | flip], run, op.matrix);
+        }
     }
 }
 

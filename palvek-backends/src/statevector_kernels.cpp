@@ -48,13 +48,12 @@ template <class L>
     }
 }
 
-// Mixes every pair (i, i + 2^target) with i in `lows`. Runs of one register's
+// Mixes every pair (i, i + stride) with i in `lows`. Runs of one register's
 // width go two at a time; shorter ones to the narrower lanes.
 template <class L>
 [[gnu::always_inline]] inline void mix_pairs_with(Complex* data, std::uint64_t size, const FixedBits& lows,
-                                                  std::uint64_t target, const Mat2& matrix) {
+                                                  std::uint64_t stride, const Mat2& matrix) {
     const Mat2 m = matrix;
-    const std::uint64_t stride = std::uint64_t{1} << target;
     const FixedBits::Runs runs = lows.runs(size);
     if constexpr (!std::is_same_v<L, AmplitudeLanesSse2>) {
         if (runs.step == 1 && runs.run >= kComplexPerRegister<typename L::V> && !has_nan(m)) {
@@ -83,16 +82,33 @@ template <class L>
             mix_split<L>(low0, low1, low0 + stride, low1 + stride, m);
         }
     } else if constexpr (!std::is_void_v<typename L::Narrower>) {
-        mix_pairs_with<typename L::Narrower>(data, size, lows, target, m);
+        mix_pairs_with<typename L::Narrower>(data, size, lows, stride, m);
     }
+}
+
+// Mixes (low[k], high[k]) for every k below length.
+template <class L>
+[[gnu::always_inline]] inline void mix_ranges_with(Complex* low, Complex* high, std::uint64_t length,
+                                                   const Mat2& matrix) {
+    const Mat2 m = matrix;
+    if constexpr (!std::is_same_v<L, AmplitudeLanesSse2>) {
+        if (length % kComplexPerRegister<typename L::V> == 0 && !has_nan(m)) {
+            return mix_interleaved(low, high, length, spread<typename L::V>(m));
+        }
+    }
+    mix_contiguous<L>(low, high, length, m);
 }
 
 void apply_1q_sse2(Complex* data, std::uint64_t size, std::uint64_t target, const Mat2& m) {
     apply_1q_with<AmplitudeLanesSse2>(data, size, target, m);
 }
 
-void mix_pairs_sse2(Complex* data, std::uint64_t size, const FixedBits& lows, std::uint64_t target, const Mat2& m) {
-    mix_pairs_with<AmplitudeLanesSse2>(data, size, lows, target, m);
+void mix_pairs_sse2(Complex* data, std::uint64_t size, const FixedBits& lows, std::uint64_t stride, const Mat2& m) {
+    mix_pairs_with<AmplitudeLanesSse2>(data, size, lows, stride, m);
+}
+
+void mix_ranges_sse2(Complex* low, Complex* high, std::uint64_t length, const Mat2& m) {
+    mix_ranges_with<AmplitudeLanesSse2>(low, high, length, m);
 }
 
 // "avx2" alone: the target must not enable FMA, which GCC would use to fuse
@@ -103,8 +119,12 @@ void mix_pairs_sse2(Complex* data, std::uint64_t size, const FixedBits& lows, st
 }
 
 [[gnu::target("avx2")]] void mix_pairs_avx2(Complex* data, std::uint64_t size, const FixedBits& lows,
-                                            std::uint64_t target, const Mat2& m) {
-    mix_pairs_with<AmplitudeLanesAvx2>(data, size, lows, target, m);
+                                            std::uint64_t stride, const Mat2& m) {
+    mix_pairs_with<AmplitudeLanesAvx2>(data, size, lows, stride, m);
+}
+
+[[gnu::target("avx2")]] void mix_ranges_avx2(Complex* low, Complex* high, std::uint64_t length, const Mat2& m) {
+    mix_ranges_with<AmplitudeLanesAvx2>(low, high, length, m);
 }
 
 [[gnu::target("avx512f")]] void apply_1q_avx512(Complex* data, std::uint64_t size, std::uint64_t target,
@@ -113,18 +133,24 @@ void mix_pairs_sse2(Complex* data, std::uint64_t size, const FixedBits& lows, st
 }
 
 [[gnu::target("avx512f")]] void mix_pairs_avx512(Complex* data, std::uint64_t size, const FixedBits& lows,
-                                                 std::uint64_t target, const Mat2& m) {
-    mix_pairs_with<AmplitudeLanesAvx512>(data, size, lows, target, m);
+                                                 std::uint64_t stride, const Mat2& m) {
+    mix_pairs_with<AmplitudeLanesAvx512>(data, size, lows, stride, m);
 }
 
-// Mixes every pair (i, i + 2^target) with i in `lows`, on the active variant.
-void mix_pairs(std::span<Complex> state, const FixedBits& lows, std::uint64_t target, const Mat2& m) {
+[[gnu::target("avx512f")]] void mix_ranges_avx512(Complex* low, Complex* high, std::uint64_t length,
+                                                  const Mat2& m) {
+    mix_ranges_with<AmplitudeLanesAvx512>(low, high, length, m);
+}
+
+// Mixes every pair (i, i + stride) with i in `lows`, i below size, on the
+// active variant.
+void mix_pairs(Complex* data, std::uint64_t size, const FixedBits& lows, std::uint64_t stride, const Mat2& m) {
     switch (active_simd_variant()) {
-        case SimdVariant::Avx512: return mix_pairs_avx512(state.data(), state.size(), lows, target, m);
-        case SimdVariant::Avx2: return mix_pairs_avx2(state.data(), state.size(), lows, target, m);
+        case SimdVariant::Avx512: return mix_pairs_avx512(data, size, lows, stride, m);
+        case SimdVariant::Avx2: return mix_pairs_avx2(data, size, lows, stride, m);
         case SimdVariant::Sse2: break;
     }
-    mix_pairs_sse2(state.data(), state.size(), lows, target, m);
+    mix_pairs_sse2(data, size, lows, stride, m);
 }
 
 // Exchanges amplitude i with amplitude i XOR flip for every i in `from`.
@@ -152,7 +178,20 @@ void apply_1q(std::span<Complex> state, std::uint64_t target, const Mat2& m) {
 }
 
 void apply_controlled(std::span<Complex> state, std::uint64_t control, std::uint64_t target, const Mat2& m) {
-    mix_pairs(state, FixedBits{}.fix(control, true).fix(target, false), target, m);
+    mix_pairs(state.data(), state.size(), FixedBits{}.fix(control, true).fix(target, false), bit(target), m);
+}
+
+void mix_ranges(Complex* low, Complex* high, std::uint64_t length, const Mat2& m) {
+    switch (active_simd_variant()) {
+        case SimdVariant::Avx512: return mix_ranges_avx512(low, high, length, m);
+        case SimdVariant::Avx2: return mix_ranges_avx2(low, high, length, m);
+        case SimdVariant::Sse2: break;
+    }
+    mix_ranges_sse2(low, high, length, m);
+}
+
+void mix_ranges_where(Complex* low, Complex* high, std::uint64_t length, std::uint64_t control, const Mat2& m) {
+    mix_pairs(low, length, FixedBits{}.fix(control, true), static_cast<std::uint64_t>(high - low), m);
 }
 
 // Each exchange pairs an index of the set with the index whose differing bits

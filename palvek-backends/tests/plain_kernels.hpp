@@ -4,11 +4,21 @@
 // each pair computed in place with the scalar complex arithmetic.
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "palvek/statevector.hpp"
 
 namespace palvek::testing {
+
+// 2^num_qubits amplitudes with parts drawn uniformly from (-1, 1).
+inline std::vector<Complex> random_state(std::uint64_t num_qubits, unsigned seed) {
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    std::vector<Complex> s(std::size_t{1} << num_qubits);
+    for (Complex& a : s) a = {dist(gen), dist(gen)};
+    return s;
+}
 
 inline bool bit_of(std::uint64_t i, std::uint64_t q) { return ((i >> q) & 1U) != 0; }
 

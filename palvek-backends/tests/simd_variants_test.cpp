@@ -23,10 +23,7 @@ using State = std::vector<Complex>;
 
 // Random amplitudes with signed zeros and subnormals mixed in.
 State random_state(std::uint64_t num_qubits, unsigned seed) {
-    std::mt19937_64 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    State s(std::size_t{1} << num_qubits);
-    for (Complex& a : s) a = {dist(gen), dist(gen)};
+    State s = testing::random_state(num_qubits, seed);
     for (std::size_t i = 0; i < s.size(); i += 7) s[i].im = (i % 2 == 0) ? -0.0 : 0.0;
     for (std::size_t i = 3; i < s.size(); i += 11) s[i].re = 4.9e-320;
     return s;

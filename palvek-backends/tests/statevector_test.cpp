@@ -15,13 +15,7 @@ namespace {
 
 using State = std::vector<Complex>;
 
-State random_state(std::uint64_t num_qubits, unsigned seed) {
-    std::mt19937_64 gen(seed);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    State s(std::size_t{1} << num_qubits);
-    for (Complex& a : s) a = {dist(gen), dist(gen)};
-    return s;
-}
+using testing::random_state;
 
 // Bitwise equality, so that -0.0 and 0.0 differ and NaN equals itself.
 bool same_bits(const State& a, const State& b) {

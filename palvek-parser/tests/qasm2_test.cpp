@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "palvek/qasm2/lowering.hpp"
 
 namespace palvek {
@@ -222,6 +224,27 @@ TEST(FrontEndTest, ManyFormalsAreChargedBeforeBinding) {
               "syntax error: gate inlining exceeds 1000000 binding steps");
     EXPECT_TRUE(parse(body).has_value());
 }
+
+// A parameter that is one number takes its value from the token; in
+// parentheses it goes through the written text and the evaluator. Both must
+// give the same bits.
+class PlainNumberTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlainNumberTest, ReadsAsItsWrittenText) {
+    const std::string& number = GetParam();
+    const auto circuit = parse("qreg q[1]; rx(" + number + ") q[0]; rx((" + number + ")) q[0];");
+    ASSERT_TRUE(circuit.has_value()) << circuit.error().display();
+    const auto& ops = circuit->operations();
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(ops[0].params[0]), std::bit_cast<std::uint64_t>(ops[1].params[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainNumberTest,
+    ::testing::Values("0.1", "-0.0", "-0", "1.", "007", "2147483647", "-2.5", "3.14159265358979323846264338327950288",
+                      "0.000000000000000000000000000000123456789", "100000000000000000000000.0",
+                      "12345678901234567890.0",
+                      // the largest double, and a number past it (infinity)
+                      "17976931348623157" + std::string(292, '0') + ".0", "-18" + std::string(307, '0') + ".0"));
 
 TEST(FrontEndTest, OperationBoundHoldsWhenApplicationsAreLoweredAgain) {
     const qasm2::InlineLimits limits{.max_operations = 3, .max_expansions = 100, .max_binding_steps = 100};

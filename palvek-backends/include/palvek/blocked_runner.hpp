@@ -21,7 +21,9 @@ namespace palvek {
 // the low L bits stay in place, the higher qubits of S follow them), every op
 // of the group is applied there in circuit order with its qubits renumbered,
 // and the amplitudes are scattered back. When S is just the lowest qubits the
-// ops work in place on each contiguous chunk. Every op touches only pairs (or
+// ops work in place on each contiguous chunk; a group of one-qubit and
+// controlled ops also works in place, pairing the runs of a sub-state that
+// differ in a higher qubit instead of gathering them. Every op touches only pairs (or
 // groups) of amplitudes within one sub-state, so each amplitude gets exactly
 // the arithmetic it would get op by op, in the same order.
 //
@@ -56,6 +58,9 @@ private:
     void apply_group();
     void apply_in_place(unsigned low);
     void apply_gathered(unsigned low);
+    void apply_paired(unsigned low);
+    void apply_to_runs(const KernelOp& op, unsigned low, const std::array<std::uint64_t, 64>& run_bit,
+                       Complex* const* at, std::size_t runs, std::size_t run);
 
     std::span<Complex> state_;
     unsigned width_;
@@ -70,6 +75,7 @@ private:
     std::vector<Matrix8> dense3_;
     std::uint64_t used_ = 0;  // the qubits the pending ops read
     bool keeps_zero_ = true;  // every pending op keeps all-+0 amplitudes +0
+    bool pairable_ = true;    // every pending op is one-qubit or controlled
 };
 
 }  // namespace palvek

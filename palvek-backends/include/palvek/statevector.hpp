@@ -37,6 +37,13 @@ void apply_1q(std::span<Complex> state, std::uint64_t target, const Mat2& m);
 // selects no pair and leaves the state unchanged.
 void apply_controlled(std::span<Complex> state, std::uint64_t control, std::uint64_t target, const Mat2& m);
 
+// Mixes (low[k], high[k]) with m, as `apply_1q` mixes a pair, for every k
+// below length; `mix_ranges_where` only where bit `control` of k is 1. The
+// two ranges must not overlap and high must lie above low. These serve
+// states laid out in separate runs (the cache blocking's sub-states).
+void mix_ranges(Complex* low, Complex* high, std::uint64_t length, const Mat2& m);
+void mix_ranges_where(Complex* low, Complex* high, std::uint64_t length, std::uint64_t control, const Mat2& m);
+
 // Exchanges the amplitudes of qubits a and b (nothing when a equals b).
 void swap_qubits(std::span<Complex> state, std::uint64_t a, std::uint64_t b);
 
