@@ -52,16 +52,16 @@ def registers_and_negative_index(c):
     c.s(0)
 
 
-# The parser's bound on expression-tree height; a flat chain of n terms is n tall.
-MAX_EXPRESSION_HEIGHT = 1000
+# A flat chain is not nesting: it reads at any length, as in OpenQASM 2.
+LONG_CHAIN = 100_000
 
 
 def u_of_flat_sum(terms):
     return "qubit q;\nU(" + "+".join(["1"] * terms) + ", 0, 0) q;"
 
 
-def u_of_longest_flat_sum(c):
-    c.u(MAX_EXPRESSION_HEIGHT, 0, 0, 0)
+def u_of_long_flat_sum(c):
+    c.u(LONG_CHAIN, 0, 0, 0)
 
 
 def builtin_names_win(c):
@@ -99,7 +99,7 @@ PROGRAMS = [
         3,
         builtin_names_win,
     ),
-    ("longest_flat_sum", u_of_flat_sum(MAX_EXPRESSION_HEIGHT), 1, u_of_longest_flat_sum),
+    ("long_flat_sum", u_of_flat_sum(LONG_CHAIN), 1, u_of_long_flat_sum),
     ("blocks_dropped", "qubit[2] q;\nbit c;\nif (c) { x q[0]; }\nh q[0];\ncx q[0], q[1];\nreset q;", 2, bell),
 ]
 
@@ -234,11 +234,6 @@ ERRORS = [
         "syntax error: WrongQubitCount { operation_index: 0, expected: 2, found: 1 }",
     ),
     ("huge_register", "qubit[2000000000] q;", "syntax error: qubit declarations exceed 10000000 qubits"),
-    (
-        "flat_sum_past_height_bound",
-        u_of_flat_sum(MAX_EXPRESSION_HEIGHT + 1),
-        "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)",
-    ),
 ]
 
 

@@ -281,8 +281,25 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"indexed_classical", "x[0]",
                        "IndexExpression { collection: Identifier(SymbolId(8)), index: ExpressionList([Literal(Int { "
                        "value: 0, sign: true })]) }"},
+        ExpressionCase{"index_chain", "x[0][1]",
+                       "IndexExpression { collection: IndexExpression { collection: Identifier(SymbolId(8)), index: "
+                       "ExpressionList([Literal(Int { value: 0, sign: true })]) }, index: ExpressionList([Literal(Int { "
+                       "value: 1, sign: true })]) }"},
         ExpressionCase{"hardware_qubit", "$1", "HardwareQubit(\"$1\")"}),
     [](const testing::TestParamInfo<ExpressionCase>& info) { return info.param.name; });
+
+// A chain of any length is analysed in a loop; its dump, meant for error
+// messages, stops at 16 KiB.
+TEST(Qasm3Analysis, LongChainsAnalyseAndTheirDumpIsCut) {
+    std::string sum = "1";
+    for (int i = 1; i < 100000; ++i) sum += "+1";
+    const AnalysedProgram program = analyze("OPENQASM 3.0; qubit q; U(" + sum + ", 0, 0) q;");
+    ASSERT_EQ(summary(program), "");
+    const std::string text = debug_text(gate_calls(program).at(0)->params->at(0));
+    EXPECT_EQ(text.size(), (std::size_t{1} << 14) + 3);
+    EXPECT_TRUE(text.starts_with("BinaryExpr { op: ArithOp(Add), left: BinaryExpr { op: ArithOp(Add), left: "));
+    EXPECT_TRUE(text.ends_with("..."));
+}
 
 TEST(Qasm3Analysis, DebugTextsOfSymbolsAndOperators) {
     EXPECT_EQ(debug_text(SymbolId{7}), "SymbolId(7)");

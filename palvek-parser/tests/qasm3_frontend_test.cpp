@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "palvek/qasm3/parser.hpp"
 #include "palvek/qasm3_frontend.hpp"
 
 namespace palvek {
@@ -94,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {op(GateKind::H, {0}, {}, "h"), op(GateKind::CX, {0, 1}, {}, "cx")}},
         CircuitCase{"predefined_u", program("qubit[1] q;\nU(pi/2, 0, pi) q[0];"), 1,
                     {op(GateKind::U, {0}, {kHalfPi, 0.0, kPi}, "U")}},
-        CircuitCase{"longest_flat_sum", u_of_flat_sum(qasm3::kMaxExpressionHeight), 1,
-                    {op(GateKind::U, {0}, {double(qasm3::kMaxExpressionHeight), 0.0, 0.0}, "U")}},
+        CircuitCase{"long_flat_sum", u_of_flat_sum(100000), 1, {op(GateKind::U, {0}, {100000.0, 0.0, 0.0}, "U")}},
         CircuitCase{"u2_gains_half_pi", program("qubit q;\nu2(0, pi) q;"), 1,
                     {op(GateKind::U, {0}, {kHalfPi, 0.0, kPi}, "u2")}},
         CircuitCase{"cu_four_params", program("qubit[2] q;\ncu(1, 2, 3, 4) q[0], q[1];"), 2,
@@ -189,8 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Fails,
     testing::Values(
         FailureCase{"syntax", program("qubit[2] q;\nh q[0] q;"),
-                    "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},
-        FailureCase{"flat_sum_past_height_bound", u_of_flat_sum(qasm3::kMaxExpressionHeight + 1),
                     "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},
         FailureCase{"syntax_wins_over_semantics", program("undeclared q;\nh q[0]"),
                     "syntax error: OpenQASM 3 syntax error (run with verbose diagnostics for details)"},
@@ -315,6 +311,44 @@ TEST(Limits, BroadcastCountsOperations) {
     const auto refused = lower(program("qubit[5] q;\nU(0, 0, 0) q;"), {.max_operations = 4});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().display(), "syntax error: gate inlining exceeds 4 operations");
+}
+
+// Work that expansions repeat without adding operations is counted in
+// binding steps: each of these bodies, expanded eight times, passes the
+// bound of 500 only through the work named, while a plain call stays far
+// below it.
+struct WorkCase {
+    std::string name;
+    std::string base_body;
+};
+
+std::ostream& operator<<(std::ostream& os, const WorkCase& c) { return os << c.name; }
+
+std::string repeated_text(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+class BindingSteps : public testing::TestWithParam<WorkCase> {};
+
+TEST_P(BindingSteps, BoundTheWorkOfEveryExpansion) {
+    const auto refused = lower(doubling_chain(3, GetParam().base_body), {.max_binding_steps = 500});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().display(), "syntax error: gate inlining exceeds 500 binding steps");
+    EXPECT_TRUE(lower(doubling_chain(3, GetParam().base_body), {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, BindingSteps,
+    testing::Values(WorkCase{"long_parameter", "U(1" + repeated_text("+1", 99) + ", 0, 0) a;"},
+                    WorkCase{"casts", "U(" + repeated_text("float(", 60) + "1" + repeated_text(")", 60) + ", 0, 0) a;"},
+                    WorkCase{"long_float_literal", "U(1e300, 0, 0) a;"},
+                    WorkCase{"statements_that_are_not_calls", repeated_text("barrier a; ", 100)}),
+    [](const testing::TestParamInfo<WorkCase>& info) { return info.param.name; });
+
+TEST(Limits, PlainCallsStayWithinFewBindingSteps) {
+    EXPECT_TRUE(lower(doubling_chain(3, "U(1, 0, 0) a;"), {.max_binding_steps = 150}));
 }
 
 TEST(Limits, QubitTableIsRefusedBeforeAllocation) {

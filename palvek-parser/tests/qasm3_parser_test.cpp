@@ -220,9 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     Qasm3, RefusesDeepNesting,
     testing::Values(ParseCase{"parentheses", "x = " + repeated("(", 100000) + "1" + repeated(")", 100000) + ";"},
                     ParseCase{"unary_minus", "x = " + repeated("-", 100000) + "1;"},
-                    ParseCase{"long_sum", "x = 1" + repeated(" + 1", 100000) + ";"},
                     ParseCase{"power_chain", "x = 2" + repeated(" ** 2", 100000) + ";"},
-                    ParseCase{"index_chain", "x = a" + repeated("[0]", 100000) + ";"},
                     ParseCase{"scopes", repeated("{", 100000) + repeated("}", 100000)},
                     ParseCase{"else_if_chain", repeated("if (c) x q; else ", 100000) + "x q;"},
                     ParseCase{"index_with_typed_widths", "x = a" + repeated("[bit[", 100000) + "1" + ";"},
@@ -232,16 +230,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                    repeated("}", 100000) + ";"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
-// Flat chains are parsed in a loop, so they are bounded by the tree height
-// alone, not by the much lower nesting depth.
-TEST(Qasm3Parser, FlatChainsReachTheHeightBoundAndNoFurther) {
-    for (const std::string_view piece : {" + 1", "[0]"}) {
-        const std::string at_bound = "x = a" + repeated(piece, kMaxExpressionHeight - 1) + ";";
-        const syntax::Program accepted = parse(at_bound);
-        EXPECT_TRUE(accepted.errors.empty()) << piece << ": " << first_error(accepted);
-        const syntax::Program refused = parse("x = a" + repeated(piece, kMaxExpressionHeight) + ";");
-        ASSERT_EQ(refused.errors.size(), 1u) << piece;
-        EXPECT_EQ(refused.errors.front().message, "expression nested too deeply") << piece;
+// Flat chains are parsed in a loop and are not nesting: no bound applies.
+TEST(Qasm3Parser, FlatChainsOfAnyLengthParse) {
+    for (const std::string_view piece : {" + 1", " * 2", "[0]"}) {
+        const syntax::Program program = parse("x = a" + repeated(piece, 100000) + ";");
+        EXPECT_TRUE(program.errors.empty()) << piece << ": " << first_error(program);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "palvek/parse_error.hpp"
 #include "palvek/qasm2/lowering.hpp"
 #include "palvek/qasm3/analysis.hpp"
+#include "palvek/stack_budget.hpp"
 
 namespace palvek {
 
@@ -38,6 +39,28 @@ struct LoweringLimits {
     std::uint64_t max_expansions = 10'000'000;
     std::uint64_t max_qubits = 10'000'000;
     std::uint64_t max_label_bytes = std::uint64_t{1} << 28;
+    // Work that inlining repeats at every expansion, as OpenQASM 2 counts it:
+    // a step per formal bound, per formal searched for an operand or a
+    // parameter name, and per node of a parameter expression evaluated.
+    // Without it a long parameter in a gate expanded millions of times runs
+    // for hours.
+    std::uint64_t max_binding_steps = std::uint64_t{1} << 28;
+};
+
+// What evaluating parameters may spend in one parse: binding steps up to
+// `max_steps`, and the calling thread's stack, which nested expressions use.
+// `spine` is scratch room for the links of flat chains.
+struct EvaluationWork {
+    StackBudget stack;
+    std::uint64_t max_steps = 0;
+    std::uint64_t steps = 0;
+    std::vector<const BinaryExpr*> spine;
+
+    // Adds `count` steps; false once past the bound.
+    bool charge(std::uint64_t count) {
+        steps += count;
+        return steps <= max_steps;
+    }
 };
 
 // How deep custom gates may be inlined, as in OpenQASM 2; depth 0 is a
@@ -96,7 +119,11 @@ struct LoweringState {
     const SymbolTable& symbols;
     LoweringLimits limits;
     std::uint64_t expansions = 0;
+    EvaluationWork work{StackBudget(), limits.max_binding_steps, 0, {}};
 };
+
+// The failure of a parse that passes `LoweringLimits::max_binding_steps`.
+std::unexpected<ParseError> too_many_binding_steps(std::uint64_t max_steps);
 
 // The resolved symbols of a list, in order; unresolved names are dropped.
 std::vector<SymbolId> collect_symbol_ids(std::span<const SymbolRef> refs);
@@ -114,7 +141,9 @@ std::expected<std::uint64_t, ParseError> resolve_body_operand_qasm3(const TExpr&
 std::expected<std::vector<std::uint64_t>, ParseError> resolve_body_operands_qasm3(std::span<const TExpr> operands,
                                                                                   const FormalQubits& formals);
 
-// Gate parameters in radians.
+// Gate parameters in radians. Flat chains are evaluated in a loop; nested
+// expressions recurse, and are refused with a syntax error where the
+// thread's stack runs low.
 std::expected<double, ParseError> eval_param_qasm3(const TExpr& expression, const SymbolTable& symbols,
                                                    const ParamBindings& bindings);
 std::expected<double, ParseError> eval_param_qasm3_top(const TExpr& expression, const SymbolTable& symbols);
@@ -123,6 +152,10 @@ std::expected<std::vector<double>, ParseError> eval_params_qasm3(std::span<const
                                                                  const ParamBindings& bindings);
 std::expected<std::vector<double>, ParseError> eval_params_qasm3_top(std::span<const TExpr> expressions,
                                                                      const SymbolTable& symbols);
+// The list form with its work counted against one parse's bound.
+std::expected<std::vector<double>, ParseError> eval_params_qasm3(std::span<const TExpr> expressions,
+                                                                 const SymbolTable& symbols,
+                                                                 const ParamBindings& bindings, EvaluationWork& work);
 
 // Appends one gate application, inlining a custom gate; `name` is the name as
 // written in the call.

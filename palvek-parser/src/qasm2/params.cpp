@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "palvek/decimal_text.hpp"
+#include "palvek/stack_budget.hpp"
 #include "palvek/unicode.hpp"
 #include "../white_space.hpp"
 
@@ -17,8 +18,14 @@ constexpr std::string_view kPiText = "(3.141592653589793)";
 constexpr double kPi = 3.141592653589793;
 
 // Each level of parentheses costs a few stack frames and a pass over the text
-// inside; texts nested deeper than this fail instead.
+// inside; texts nested deeper than this, or deeper than the thread's stack
+// allows, fail instead.
 constexpr std::size_t kMaxNesting = 256;
+
+struct Nesting {
+    std::size_t depth = 0;
+    StackBudget stack;
+};
 
 // A substituted value text is at most 329 characters, so a text that grows by
 // more than this factor can only come from values substituted into the
@@ -118,9 +125,9 @@ bool contains_either(std::string_view text, char a, char b) {
     return false;
 }
 
-std::optional<double> additive(std::string_view text, std::size_t nesting);
-std::optional<double> multiplicative(std::string_view text, std::size_t nesting);
-std::optional<double> unary(std::string_view text, std::size_t nesting);
+std::optional<double> additive(std::string_view text, Nesting& nesting);
+std::optional<double> multiplicative(std::string_view text, Nesting& nesting);
+std::optional<double> unary(std::string_view text, Nesting& nesting);
 
 // A chain splits at its rightmost operator and the left part splits again,
 // so the chain groups to the left: the split points, the operators at depth
@@ -160,27 +167,27 @@ std::optional<double> combine_product(double left, char op, double right) {
 
 // A "+" or "-" right after an operator, an exponent mark or "(" is a sign,
 // not a split.
-std::optional<double> additive(std::string_view text, std::size_t nesting) {
+std::optional<double> additive(std::string_view text, Nesting& nesting) {
     if (!contains_either(text.substr(std::min<std::size_t>(1, text.size())), '+', '-')) {
         return multiplicative(text, nesting);
     }
     const auto is_split = [text](std::size_t k) {
         return k != 0 && (text[k] == '+' || text[k] == '-') && ends_operand(text[k - 1]);
     };
-    const auto operand_of = [nesting](std::string_view operand) { return multiplicative(operand, nesting); };
+    const auto operand_of = [&nesting](std::string_view operand) { return multiplicative(operand, nesting); };
     return fold_chain(text, is_split, operand_of, combine_sum);
 }
 
-std::optional<double> multiplicative(std::string_view text, std::size_t nesting) {
+std::optional<double> multiplicative(std::string_view text, Nesting& nesting) {
     if (!contains_either(text, '*', '/')) return unary(text, nesting);
     const auto is_split = [text](std::size_t k) { return text[k] == '*' || text[k] == '/'; };
-    const auto operand_of = [nesting](std::string_view operand) { return unary(operand, nesting); };
+    const auto operand_of = [&nesting](std::string_view operand) { return unary(operand, nesting); };
     return fold_chain(text, is_split, operand_of, combine_product);
 }
 
 // Leading "+" signs are dropped and "-" signs counted in a loop; only a
 // parenthesised operand recurses.
-std::optional<double> unary(std::string_view text, std::size_t nesting) {
+std::optional<double> unary(std::string_view text, Nesting& nesting) {
     bool negate = false;
     while (true) {
         while (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -194,8 +201,10 @@ std::optional<double> unary(std::string_view text, std::size_t nesting) {
     }
     std::optional<double> value;
     if (text.front() == '(' && text.size() > 1 && text.back() == ')') {
-        if (nesting >= kMaxNesting) return std::nullopt;
-        value = additive(text.substr(1, text.size() - 2), nesting + 1);
+        if (nesting.depth >= kMaxNesting || !nesting.stack.has_room()) return std::nullopt;
+        ++nesting.depth;
+        value = additive(text.substr(1, text.size() - 2), nesting);
+        --nesting.depth;
     } else if (text == kPiDigits) {
         // The substituted constant is the most frequent literal by far.
         value = kPi;
@@ -209,9 +218,18 @@ std::optional<double> unary(std::string_view text, std::size_t nesting) {
 }  // namespace
 
 std::string strip_whitespace(std::string_view text) { return *strip(text, false); }
-std::optional<double> eval_additive(std::string_view text) { return additive(text, 0); }
-std::optional<double> eval_multiplicative(std::string_view text) { return multiplicative(text, 0); }
-std::optional<double> eval_unary(std::string_view text) { return unary(text, 0); }
+std::optional<double> eval_additive(std::string_view text) {
+    Nesting nesting;
+    return additive(text, nesting);
+}
+std::optional<double> eval_multiplicative(std::string_view text) {
+    Nesting nesting;
+    return multiplicative(text, nesting);
+}
+std::optional<double> eval_unary(std::string_view text) {
+    Nesting nesting;
+    return unary(text, nesting);
+}
 
 PreparedBindings::PreparedBindings(const ParamBindings& bindings) {
     entries_.reserve(bindings.size());

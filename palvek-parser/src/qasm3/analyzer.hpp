@@ -12,6 +12,7 @@
 
 #include "palvek/qasm3/analysis.hpp"
 #include "palvek/qasm3/syntax_tree.hpp"
+#include "palvek/stack_budget.hpp"
 #include "recent_lookups.hpp"
 
 namespace palvek::qasm3::detail {
@@ -46,6 +47,7 @@ private:
 
     AnalysedProgram& out_;
     const AnalyseOptions& options_;
+    const StackBudget stack_;  // for the whole text and its includes
     std::vector<Scope> scopes_;
     mutable RecentLookups recent_;
     std::string file_ = "no file";
@@ -63,6 +65,9 @@ private:
     SourceLocation at(Position position) const { return {file_, position.line, position.column}; }
     void semantic_error(SemanticErrorKind kind, std::string message, Position position);
     void unsupported(std::string construct, Position position);
+    // Records a syntax error when the thread's stack is nearly used up, so a
+    // pass over nested input stops before it runs out.
+    bool out_of_stack(Position position);
     SymbolRef declare(const syntax::Name& name, Type type);
     SymbolRef declare_silently(std::string_view name, Type type);
     SymbolRef lookup(std::string_view name) const;
@@ -97,6 +102,8 @@ private:
     TExpr literal(const syntax::Literal& literal, Position position, bool negated);
     TExpr unary(const syntax::Unary& unary, Position position);
     TExpr binary(const syntax::Binary& binary, Position position);
+    TExpr binary_link(TExpr left, const syntax::Binary& binary, Position position);
+    TExpr index(const syntax::Index& index);
     IndexOperator index_operator(const syntax::IndexOperator& index);
     TExpr gate_operand(const syntax::GateOperand& operand);
     std::vector<TExpr> gate_operands(const std::vector<syntax::GateOperand>& operands);

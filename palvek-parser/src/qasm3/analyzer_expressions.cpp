@@ -64,6 +64,7 @@ std::vector<TExpr> Analyzer::expressions(const std::vector<syntax::Expr>& list) 
 
 TExpr Analyzer::expression(const syntax::Expr& e) {
     const Position position = e.position;
+    if (out_of_stack(position)) return TExpr{Literal{IntLiteral{}}, Type{}};
     auto optional_expression = [this](const std::optional<Box<syntax::Expr>>& part) -> std::optional<Box<TExpr>> {
         if (!part) return std::nullopt;
         return Box<TExpr>(expression(**part));
@@ -91,13 +92,7 @@ TExpr Analyzer::expression(const syntax::Expr& e) {
                 unsupported("array literal", position);
                 return TExpr{Literal{ArrayLiteral{expressions(v.elements)}}, Type{TypeKind::Array}};
             },
-            [&](const syntax::Index& v) {
-                TExpr collection = expression(*v.collection);
-                Type element;
-                if (collection.ty.kind == TypeKind::QubitArray) element.kind = TypeKind::Qubit;
-                if (collection.ty.kind == TypeKind::BitArray) element.kind = TypeKind::Bit;
-                return TExpr{IndexExpression{std::move(collection), index_operator(v.index)}, std::move(element)};
-            },
+            [&](const syntax::Index& v) { return index(v); },
             [&](const syntax::Cast& v) {
                 Type target = type(v.type, position);
                 return TExpr{Cast{expression(*v.operand), target}, target};
@@ -175,8 +170,26 @@ TExpr Analyzer::unary(const syntax::Unary& u, Position position) {
     return TExpr{UnaryExpr{UnaryOp::Minus, std::move(operand)}, std::move(type)};
 }
 
+// A flat chain such as 1+1+...+1 is a left-deep tree as tall as it is long:
+// its left spine is walked in a loop, innermost link first, so that only
+// true nesting (parentheses, operands on the right) costs stack.
 TExpr Analyzer::binary(const syntax::Binary& b, Position position) {
-    TExpr left = expression(*b.left);
+    const syntax::Expr* bottom = &*b.left;
+    if (!std::holds_alternative<syntax::Binary>(bottom->kind)) return binary_link(expression(*bottom), b, position);
+    std::vector<const syntax::Expr*> spine;  // links below `b`, top down
+    while (std::holds_alternative<syntax::Binary>(bottom->kind)) {
+        spine.push_back(bottom);
+        bottom = &*std::get<syntax::Binary>(bottom->kind).left;
+    }
+    TExpr result = expression(*bottom);
+    for (auto link = spine.rbegin(); link != spine.rend(); ++link) {
+        result = binary_link(std::move(result), std::get<syntax::Binary>((*link)->kind), (*link)->position);
+    }
+    return binary_link(std::move(result), b, position);
+}
+
+// One link of a chain, its left operand already analysed.
+TExpr Analyzer::binary_link(TExpr left, const syntax::Binary& b, Position position) {
     TExpr right = expression(*b.right);
     const auto op = analysed_operator(b.op);
     if (!op) {
@@ -188,6 +201,24 @@ TExpr Analyzer::binary(const syntax::Binary& b, Position position) {
     else if (left.ty.kind == TypeKind::Float || right.ty.kind == TypeKind::Float) type = float64();
     else type = left.ty;
     return TExpr{BinaryExpr{*op, std::move(left), std::move(right)}, std::move(type)};
+}
+
+// a[0][1]...: a chain of index operators, walked like a chain of operators.
+TExpr Analyzer::index(const syntax::Index& v) {
+    std::vector<const syntax::Index*> spine{&v};  // top down
+    const syntax::Expr* bottom = &*v.collection;
+    while (const auto* inner = std::get_if<syntax::Index>(&bottom->kind)) {
+        spine.push_back(inner);
+        bottom = &*inner->collection;
+    }
+    TExpr result = expression(*bottom);
+    for (auto link = spine.rbegin(); link != spine.rend(); ++link) {
+        Type element;
+        if (result.ty.kind == TypeKind::QubitArray) element.kind = TypeKind::Qubit;
+        if (result.ty.kind == TypeKind::BitArray) element.kind = TypeKind::Bit;
+        result = TExpr{IndexExpression{std::move(result), index_operator((*link)->index)}, std::move(element)};
+    }
+    return result;
 }
 
 IndexOperator Analyzer::index_operator(const syntax::IndexOperator& index) {

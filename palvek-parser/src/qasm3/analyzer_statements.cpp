@@ -101,6 +101,12 @@ void Analyzer::unsupported(std::string construct, Position position) {
     out_.unsupported.push_back({std::move(construct), at(position)});
 }
 
+bool Analyzer::out_of_stack(Position position) {
+    if (stack_.has_room()) return false;
+    out_.syntax_errors.push_back({"nesting too deep for the thread's stack", at(position)});
+    return true;
+}
+
 SymbolRef Analyzer::declare(const syntax::Name& name, Type type) {
     SymbolRef ref = declare_silently(name.text, std::move(type));
     if (!ref) {
@@ -186,6 +192,7 @@ void Analyzer::scoped(const std::vector<syntax::Stmt>& list) {
 
 void Analyzer::statement(const syntax::Stmt& s, std::vector<Stmt>* sink) {
     const Position position = s.position;
+    if (out_of_stack(position)) return;
     auto emit = [sink](OtherStatementKind kind) {
         if (sink) sink->push_back(other(kind));
     };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "literals.hpp"
+#include "palvek/stack_budget.hpp"
 #include "palvek/qasm3/symbols.hpp"
 #include "palvek/qasm3/typed_expression.hpp"
 
@@ -76,12 +77,6 @@ std::string text_of(const IntLiteral& v) {
 
 std::string text_of(const FloatLiteral& v) { return "{ value: \"" + v.value + "\" }"; }
 
-std::string list_text(const std::vector<TExpr>& list) {
-    return bracketed_list(list, [](const TExpr& e) { return debug_text(e); });
-}
-
-std::string optional_text(const std::optional<Box<TExpr>>& e) { return e ? debug_text(**e) : "None"; }
-
 std::string literal_text(const Literal& literal) {
     struct Visitor {
         std::string operator()(const BoolLiteral& v) const { return std::string("Bool(") + (v.value ? "true" : "false") + ")"; }
@@ -97,58 +92,172 @@ std::string literal_text(const Literal& literal) {
             return "TimingFloatLiteral { value: " + text_of(v.value) + ", unit: " + std::string(time_unit_text(v.unit)) +
                    " }";
         }
-        std::string operator()(const ArrayLiteral& v) const { return "Array(" + list_text(v.elements) + ")"; }
+        std::string operator()(const ArrayLiteral& v) const {
+            std::string text = "Array([";
+            for (std::size_t i = 0; i < v.elements.size(); ++i) {
+                if (i > 0) text += ", ";
+                text += debug_text(v.elements[i]);
+            }
+            return text + "])";
+        }
     };
     return std::visit(Visitor{}, literal);
 }
 
-std::string index_text(const IndexOperator& index) {
-    if (const auto* set = std::get_if<SetExpression>(&index)) return "SetExpression(" + list_text(set->elements) + ")";
-    return "ExpressionList(" + list_text(std::get<ExpressionList>(index).expressions) + ")";
-}
+// Writes the dump of an expression tree onto one string. Flat chains (the
+// left operands of binary expressions, the collections of index expressions)
+// are written in a loop; nested parts recurse, and where the thread's stack
+// runs low the rest of a part is written as "...". The dump goes into error
+// messages, so it stops at kMaxText characters and ends in "..." there: the
+// dump of a long chain is some forty times the length of its source.
+class ExpressionWriter {
+public:
+    static constexpr std::size_t kMaxText = std::size_t{1} << 14;
 
-std::string indexes_text(const std::vector<IndexOperator>& indexes) {
-    return bracketed_list(indexes, [](const IndexOperator& index) { return index_text(index); });
-}
+    explicit ExpressionWriter(std::string& out) : out_(out) {}
 
-std::string indexed_identifier_text(const IndexedIdentifier& v) {
-    return "IndexedIdentifier { identifier: " + debug_text(v.identifier) + ", indexes: " + indexes_text(v.indexes) + " }";
-}
+    void expression(const Expression& e) {
+        if (full()) return;
+        if (!stack_.has_room()) {
+            out_ += "...";
+            return;
+        }
+        std::visit([this](const auto& node) { write(node); }, e);
+    }
 
-struct ExpressionText {
-    std::string operator()(const Literal& v) const { return "Literal(" + literal_text(v) + ")"; }
-    std::string operator()(const BinaryExpr& v) const {
-        return "BinaryExpr { op: " + debug_text(v.op) + ", left: " + debug_text(*v.left) + ", right: " +
-               debug_text(*v.right) + " }";
+    // Cuts the text at the bound, once everything is written.
+    void finish() {
+        if (!full()) return;
+        out_.resize(kMaxText);
+        out_ += "...";
     }
-    std::string operator()(const UnaryExpr& v) const {
-        return "UnaryExpr { op: Minus, operand: " + debug_text(*v.operand) + " }";
+    void expression(const TExpr& e) { expression(e.expression); }
+
+private:
+    std::string& out_;
+    const StackBudget stack_;
+
+    bool full() const { return out_.size() > kMaxText; }
+
+    void list(const std::vector<TExpr>& items) {
+        out_ += '[';
+        for (std::size_t i = 0; i < items.size() && !full(); ++i) {
+            if (i > 0) out_ += ", ";
+            expression(items[i]);
+        }
+        out_ += ']';
     }
-    std::string operator()(const Cast& v) const {
-        return "Cast { operand: " + debug_text(*v.operand) + ", typ: " + debug_text(v.typ) + " }";
+
+    void optional(const std::optional<Box<TExpr>>& e) {
+        if (e) expression(**e);
+        else out_ += "None";
     }
-    std::string operator()(const Identifier& v) const { return "Identifier(" + debug_text(v.symbol) + ")"; }
-    std::string operator()(const HardwareQubit& v) const { return "HardwareQubit(\"" + v.name + "\")"; }
-    std::string operator()(const IndexExpression& v) const {
-        return "IndexExpression { collection: " + debug_text(*v.collection) + ", index: " + index_text(v.index) + " }";
+
+    void index(const IndexOperator& index) {
+        if (const auto* set = std::get_if<SetExpression>(&index)) {
+            out_ += "SetExpression(";
+            list(set->elements);
+        } else {
+            out_ += "ExpressionList(";
+            list(std::get<ExpressionList>(index).expressions);
+        }
+        out_ += ')';
     }
-    std::string operator()(const IndexedIdentifier& v) const { return indexed_identifier_text(v); }
-    std::string operator()(const GateOperand& v) const {
-        if (const auto* id = std::get_if<Identifier>(&v.operand)) return "GateOperand(" + (*this)(*id) + ")";
-        if (const auto* hw = std::get_if<HardwareQubit>(&v.operand)) return "GateOperand(" + (*this)(*hw) + ")";
-        return "GateOperand(" + indexed_identifier_text(std::get<IndexedIdentifier>(v.operand)) + ")";
+
+    void indexed_identifier(const IndexedIdentifier& v) {
+        out_ += "IndexedIdentifier { identifier: " + debug_text(v.identifier) + ", indexes: [";
+        for (std::size_t i = 0; i < v.indexes.size() && !full(); ++i) {
+            if (i > 0) out_ += ", ";
+            index(v.indexes[i]);
+        }
+        out_ += "] }";
     }
-    std::string operator()(const Return& v) const { return "Return(" + optional_text(v.value) + ")"; }
-    std::string operator()(const Call& v) const {
-        return "Call { name: " + debug_text(v.name) + ", arguments: " + list_text(v.arguments) + " }";
+
+    // Writes the heads of a chain top down, its innermost operand, then the
+    // tails bottom up: what the recursive form writes, in one loop each way.
+    template <typename Node, typename Head, typename Tail>
+    void chain(const Node& top, Box<TExpr> Node::*inner, Head head, Tail tail) {
+        std::vector<const Node*> links;
+        const TExpr* bottom = nullptr;
+        for (const Node* link = &top; link != nullptr && !full();) {
+            links.push_back(link);
+            head(*link);
+            bottom = &*(link->*inner);
+            link = std::get_if<Node>(&bottom->expression);
+        }
+        expression(*bottom);
+        for (auto link = links.rbegin(); link != links.rend() && !full(); ++link) tail(**link);
     }
-    std::string operator()(const MeasureExpression& v) const {
-        return "MeasureExpression { operand: " + debug_text(*v.operand) + " }";
+
+    void write(const Literal& v) { out_ += "Literal(" + literal_text(v) + ")"; }
+    void write(const BinaryExpr& v) {
+        chain(
+            v, &BinaryExpr::left,
+            [this](const BinaryExpr& link) { out_ += "BinaryExpr { op: " + debug_text(link.op) + ", left: "; },
+            [this](const BinaryExpr& link) {
+                out_ += ", right: ";
+                expression(*link.right);
+                out_ += " }";
+            });
     }
-    std::string operator()(const SetExpression& v) const { return "SetExpression(" + list_text(v.elements) + ")"; }
-    std::string operator()(const RangeExpression& v) const {
-        return "RangeExpression { start: " + optional_text(v.start) + ", step: " + optional_text(v.step) +
-               ", stop: " + optional_text(v.stop) + " }";
+    void write(const UnaryExpr& v) {
+        out_ += "UnaryExpr { op: Minus, operand: ";
+        expression(*v.operand);
+        out_ += " }";
+    }
+    void write(const Cast& v) {
+        out_ += "Cast { operand: ";
+        expression(*v.operand);
+        out_ += ", typ: " + debug_text(v.typ) + " }";
+    }
+    void write(const Identifier& v) { out_ += "Identifier(" + debug_text(v.symbol) + ")"; }
+    void write(const HardwareQubit& v) { out_ += "HardwareQubit(\"" + v.name + "\")"; }
+    void write(const IndexExpression& v) {
+        chain(
+            v, &IndexExpression::collection,
+            [this](const IndexExpression&) { out_ += "IndexExpression { collection: "; },
+            [this](const IndexExpression& link) {
+                out_ += ", index: ";
+                index(link.index);
+                out_ += " }";
+            });
+    }
+    void write(const IndexedIdentifier& v) { indexed_identifier(v); }
+    void write(const GateOperand& v) {
+        out_ += "GateOperand(";
+        if (const auto* id = std::get_if<Identifier>(&v.operand)) write(*id);
+        else if (const auto* hw = std::get_if<HardwareQubit>(&v.operand)) write(*hw);
+        else indexed_identifier(std::get<IndexedIdentifier>(v.operand));
+        out_ += ')';
+    }
+    void write(const Return& v) {
+        out_ += "Return(";
+        optional(v.value);
+        out_ += ')';
+    }
+    void write(const Call& v) {
+        out_ += "Call { name: " + debug_text(v.name) + ", arguments: ";
+        list(v.arguments);
+        out_ += " }";
+    }
+    void write(const MeasureExpression& v) {
+        out_ += "MeasureExpression { operand: ";
+        expression(*v.operand);
+        out_ += " }";
+    }
+    void write(const SetExpression& v) {
+        out_ += "SetExpression(";
+        list(v.elements);
+        out_ += ')';
+    }
+    void write(const RangeExpression& v) {
+        out_ += "RangeExpression { start: ";
+        optional(v.start);
+        out_ += ", step: ";
+        optional(v.step);
+        out_ += ", stop: ";
+        optional(v.stop);
+        out_ += " }";
     }
 };
 
@@ -180,7 +289,13 @@ std::string debug_text(const BinaryOp& op) {
     return "ConcatenationOp";
 }
 
-std::string debug_text(const Expression& expression) { return std::visit(ExpressionText{}, expression); }
+std::string debug_text(const Expression& expression) {
+    std::string text;
+    ExpressionWriter writer(text);
+    writer.expression(expression);
+    writer.finish();
+    return text;
+}
 
 std::string debug_text(const TExpr& expression) { return debug_text(expression.expression); }
 

@@ -12,11 +12,13 @@
 #include "palvek/qasm3/lexer.hpp"
 #include "palvek/qasm3/parser.hpp"
 #include "palvek/qasm3/syntax_tree.hpp"
+#include "palvek/stack_budget.hpp"
 
 namespace palvek::qasm3::detail {
 
 class Parser {
 public:
+    // Nesting is bounded by depth and by the calling thread's stack.
     explicit Parser(std::string_view source);
     syntax::Program run();
 
@@ -68,7 +70,8 @@ public:
     void error_here(std::string message);
 
     // Limits nesting: while alive it counts one level; `ok` is false (and an
-    // error recorded) once the limit is passed.
+    // error recorded) once the limit is passed or the thread's stack is
+    // nearly used up.
     class DepthGuard {
     public:
         explicit DepthGuard(Parser& parser);
@@ -88,6 +91,7 @@ private:
     mutable TokenSource lexer_;
     std::size_t pos_ = 0;         // within tokens_
     std::size_t tokens_used_ = 0;  // before tokens_, by statements already parsed
+    const StackBudget stack_;
     int depth_ = 0;
     bool statement_failed_ = false;  // one error per statement; the rest is recovery noise
     syntax::Program program_;

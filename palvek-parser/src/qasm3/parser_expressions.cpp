@@ -77,44 +77,6 @@ bool is_scalar_type_keyword(TokenKind kind) {
     }
 }
 
-std::uint32_t height_of(const std::optional<Box<Expr>>& e) { return e ? (*e)->height : 0; }
-std::uint32_t height_of(const Box<Expr>& e) { return e->height; }
-std::uint32_t height_of(const std::vector<Expr>& list) {
-    std::uint32_t h = 0;
-    for (const auto& e : list) h = std::max(h, e.height);
-    return h;
-}
-std::uint32_t height_of(const IndexOperator& index) {
-    return std::visit(
-        [](const auto& content) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(content)>, Set>) {
-                return height_of(content.elements);
-            } else {
-                return height_of(content);
-            }
-        },
-        index.content);
-}
-
-// Height of the node's children; statements inside durationof are bounded by
-// the parser's depth guard instead.
-std::uint32_t children_height(const Expr& e) {
-    return std::visit(
-        [](const auto& k) -> std::uint32_t {
-            using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, Unary>) return height_of(k.operand);
-            else if constexpr (std::is_same_v<K, Binary>) return std::max(height_of(k.left), height_of(k.right));
-            else if constexpr (std::is_same_v<K, Range>)
-                return std::max({height_of(k.start), height_of(k.step), height_of(k.stop)});
-            else if constexpr (std::is_same_v<K, Set> || std::is_same_v<K, ArrayLiteral>) return height_of(k.elements);
-            else if constexpr (std::is_same_v<K, Index>) return std::max(height_of(k.collection), height_of(k.index));
-            else if constexpr (std::is_same_v<K, Cast>) return height_of(k.operand);
-            else if constexpr (std::is_same_v<K, Call>) return height_of(k.arguments);
-            else return 0;
-        },
-        e.kind);
-}
-
 }  // namespace
 
 bool starts_expression(TokenKind kind) {
@@ -126,15 +88,9 @@ bool starts_expression(TokenKind kind) {
 
 bool starts_type(TokenKind kind) { return is_scalar_type_keyword(kind) || kind == TokenKind::Array; }
 
-Expr Parser::make(decltype(Expr::kind) kind, Position at) {
-    Expr e{std::move(kind), at};
-    e.height = children_height(e) + 1;
-    if (e.height > static_cast<std::uint32_t>(kMaxExpressionHeight)) {
-        error("expression nested too deeply", at);
-        return Expr{Literal{LiteralKind::DecimalInt, "0"}, at};
-    }
-    return e;
-}
+// Chains of operators and of index operators are built in a loop here and
+// walked in loops by every later pass, so only nesting is bounded.
+Expr Parser::make(decltype(Expr::kind) kind, Position at) { return Expr{std::move(kind), at}; }
 
 Expr Parser::parse_expression(int min_precedence) {
     DepthGuard guard(*this);

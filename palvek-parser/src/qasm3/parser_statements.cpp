@@ -54,7 +54,12 @@ bool is_assignment_operator(TokenKind kind) { return assignment_operator(kind).h
 Parser::Parser(std::string_view source) : source_(source), lexer_(source) {}
 
 Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser), ok_(++parser.depth_ <= kMaxNestingDepth) {
-    if (!ok_) parser_.error_here("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+    if (!ok_) {
+        parser_.error_here("nesting deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+    } else if (!parser_.stack_.has_room()) {
+        ok_ = false;
+        parser_.error_here("nesting too deep for the thread's stack");
+    }
 }
 
 const Token& Parser::advance() {

@@ -33,9 +33,11 @@ std::expected<void, ParseError> apply_body_call(const GateCall& call, const Form
                                                 const ParamBindings& bindings, LoweringState& state,
                                                 std::uint64_t depth) {
     if (auto plain = refuse_modifiers(call); !plain) return plain;
+    // Each operand searches the formal qubits.
+    if (!state.work.charge(call.qubits.size() * formals.size())) return too_many_binding_steps(state.work.max_steps);
     auto qubits = resolve_body_operands_qasm3(call.qubits, formals);
     if (!qubits) return std::unexpected(std::move(qubits.error()));
-    auto params = eval_params_qasm3(params_of(call), state.symbols, bindings);
+    auto params = eval_params_qasm3(params_of(call), state.symbols, bindings, state.work);
     if (!params) return std::unexpected(std::move(params.error()));
     return apply_gate_qasm3(state.symbols[*call.name].name, *qubits, std::move(*params), state, depth);
 }
@@ -52,6 +54,11 @@ std::expected<void, ParseError> inline_custom(std::string_view name, const GateD
     if (++state.expansions > state.limits.max_expansions) {
         return syntax_error("gate inlining exceeds " + std::to_string(state.limits.max_expansions) +
                             " gate expansions");
+    }
+    // Binding pairs every formal; the body is walked statement by statement,
+    // those that are not gate calls included.
+    if (!state.work.charge(gate.qubits.size() + gate.params.size() + gate.body->size())) {
+        return too_many_binding_steps(state.work.max_steps);
     }
     const FormalQubits formals = bind_formals<std::uint64_t>(gate.qubits, qubits);
     const ParamBindings bindings = bind_formals<double>(gate.params, params);
@@ -71,6 +78,11 @@ std::expected<void, ParseError> apply_gate_qasm3(std::string_view name, std::spa
     if (depth > kMaxInlineDepth) {
         return syntax_error("gate inline depth limit (" + std::to_string(kMaxInlineDepth) + ") exceeded at " +
                             quoted(name));
+    }
+    // Each level of inlining takes a few frames; on a small thread stack the
+    // depth limit alone does not keep them within it.
+    if (!state.work.stack.has_room()) {
+        return syntax_error("gate inlining nested too deeply for the thread's stack at " + quoted(name));
     }
     // A source gate named like a built-in is never inlined.
     if (auto builtin = lookup_builtin(name, params)) {

@@ -72,7 +72,7 @@ std::expected<void, ParseError> ProgramLowering::apply_top_level_call(const Gate
     if (auto plain = refuse_modifiers(call); !plain) return plain;
     const std::string& name = state.symbols[*call.name].name;
     if (auto resolved = resolve_operands_qasm3(call.qubits, offsets_, ranges_); !resolved) return resolved;
-    auto params = eval_params_qasm3_top(params_of(call), state.symbols);
+    auto params = eval_params_qasm3(params_of(call), state.symbols, {}, state.work);
     if (!params) return std::unexpected(std::move(params.error()));
     auto count = broadcast_count(name, ranges_);
     if (!count) return std::unexpected(std::move(count.error()));

@@ -1,9 +1,10 @@
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "palvek/decimal_text.hpp"
-#include "palvek/qasm3_frontend.hpp"
+#include "lowering_support.hpp"
 
 namespace palvek::qasm3 {
 namespace {
@@ -33,6 +34,14 @@ std::expected<double, ParseError> eval_literal(const Literal& literal, const TEx
     return invalid("unsupported param expression: " + debug_text(expression));
 }
 
+// A float literal is read back from its text at every evaluation, at a cost
+// that grows with its length ("1e300" is written with 301 digits); in steps
+// of about the cost of one node.
+std::uint64_t literal_steps(const Literal& literal) {
+    if (const auto* real = std::get_if<FloatLiteral>(&literal)) return 3 + real->value.size() / 4;
+    return 0;
+}
+
 std::optional<double> arithmetic(const BinaryOp& op, double left, double right) {
     const auto* arith = std::get_if<ArithOp>(&op);
     if (arith == nullptr) return std::nullopt;
@@ -52,43 +61,103 @@ std::optional<double> named_constant(std::string_view name) {
     return std::nullopt;
 }
 
-std::expected<double, ParseError> eval_identifier(const Identifier& identifier, const SymbolTable& symbols,
-                                                  const ParamBindings& bindings) {
-    if (!identifier.symbol) return invalid("<error sym>");
-    const SymbolId id = *identifier.symbol;
-    for (const auto& [param, value] : bindings) {
-        if (param == id) return value;
+// One parameter expression against one set of bindings, its steps and its
+// stack counted in `work`.
+class Evaluator {
+public:
+    Evaluator(const SymbolTable& symbols, const ParamBindings& bindings, EvaluationWork& work)
+        : symbols_(symbols), bindings_(bindings), work_(work) {}
+
+    std::expected<double, ParseError> value(const TExpr& expression) {
+        if (!work_.charge(1)) return too_many_binding_steps(work_.max_steps);
+        if (!work_.stack.has_room()) {
+            return detail::syntax_error("parameter expression nested too deeply for the thread's stack");
+        }
+        const TExpr* current = &expression;
+        while (const auto* cast = std::get_if<Cast>(&current->expression)) {
+            if (!work_.charge(1)) return too_many_binding_steps(work_.max_steps);
+            current = &*cast->operand;
+        }
+        const Expression& node = current->expression;
+        if (const auto* literal = std::get_if<Literal>(&node)) {
+            if (!work_.charge(literal_steps(*literal))) return too_many_binding_steps(work_.max_steps);
+            return eval_literal(*literal, *current);
+        }
+        if (const auto* binary = std::get_if<BinaryExpr>(&node)) return chain(*binary);
+        if (const auto* unary = std::get_if<UnaryExpr>(&node)) {
+            const auto operand = value(*unary->operand);
+            if (!operand) return operand;
+            return -*operand;
+        }
+        if (const auto* identifier = std::get_if<Identifier>(&node)) return named_value(*identifier);
+        return invalid("unsupported param expression: " + debug_text(*current));
     }
-    // Only these four names are constants; a classical variable is never
-    // read, so one named e stands for Euler's number.
-    const std::string& name = symbols[id].name;
-    if (auto value = named_constant(name)) return *value;
-    return invalid(name);
+
+private:
+    const SymbolTable& symbols_;
+    const ParamBindings& bindings_;
+    EvaluationWork& work_;
+
+    // A flat chain such as 1+1+...+1 is a left-deep tree as tall as it is
+    // long: its links are evaluated in a loop, innermost first, each its left
+    // operand, then its right, then its operator, as a recursion would.
+    std::expected<double, ParseError> chain(const BinaryExpr& top) {
+        const std::size_t base = work_.spine.size();
+        const TExpr* bottom = nullptr;
+        for (const BinaryExpr* link = &top; link != nullptr;) {
+            work_.spine.push_back(link);
+            bottom = &*link->left;
+            link = std::get_if<BinaryExpr>(&bottom->expression);
+        }
+        auto result = links_from(base, value(*bottom));
+        work_.spine.resize(base);
+        return result;
+    }
+
+    std::expected<double, ParseError> links_from(std::size_t base, std::expected<double, ParseError> left) {
+        for (std::size_t i = work_.spine.size(); left && i > base; --i) {
+            const BinaryExpr& link = *work_.spine[i - 1];
+            if (i - 1 > base && !work_.charge(1)) return too_many_binding_steps(work_.max_steps);
+            const auto right = value(*link.right);
+            if (!right) return right;
+            const auto combined = arithmetic(link.op, *left, *right);
+            if (!combined) return invalid("unsupported binary op in parameter: " + debug_text(link.op));
+            left = *combined;
+        }
+        return left;
+    }
+
+    // Bound gate parameters first, searched in order; then the four names
+    // that are constants. A classical variable is never read, so one named e
+    // stands for Euler's number.
+    std::expected<double, ParseError> named_value(const Identifier& identifier) {
+        if (!identifier.symbol) return invalid("<error sym>");
+        if (!work_.charge(bindings_.size())) return too_many_binding_steps(work_.max_steps);
+        const SymbolId id = *identifier.symbol;
+        for (const auto& [param, bound] : bindings_) {
+            if (param == id) return bound;
+        }
+        const std::string& name = symbols_[id].name;
+        if (auto constant = named_constant(name)) return *constant;
+        return invalid(name);
+    }
+};
+
+// Evaluation outside a parse: its own stack bounds, and no bound on steps.
+EvaluationWork unbounded_work(StackBudget stack) {
+    return EvaluationWork{stack, std::numeric_limits<std::uint64_t>::max(), 0, {}};
 }
 
 }  // namespace
 
+std::unexpected<ParseError> too_many_binding_steps(std::uint64_t max_steps) {
+    return detail::syntax_error("gate inlining exceeds " + std::to_string(max_steps) + " binding steps");
+}
+
 std::expected<double, ParseError> eval_param_qasm3(const TExpr& expression, const SymbolTable& symbols,
                                                    const ParamBindings& bindings) {
-    const TExpr* current = &expression;
-    while (const auto* cast = std::get_if<Cast>(&current->expression)) current = &*cast->operand;
-    const Expression& node = current->expression;
-    if (const auto* literal = std::get_if<Literal>(&node)) return eval_literal(*literal, *current);
-    if (const auto* binary = std::get_if<BinaryExpr>(&node)) {
-        const auto left = eval_param_qasm3(*binary->left, symbols, bindings);
-        if (!left) return left;
-        const auto right = eval_param_qasm3(*binary->right, symbols, bindings);
-        if (!right) return right;
-        if (auto value = arithmetic(binary->op, *left, *right)) return *value;
-        return invalid("unsupported binary op in parameter: " + debug_text(binary->op));
-    }
-    if (const auto* unary = std::get_if<UnaryExpr>(&node)) {
-        const auto operand = eval_param_qasm3(*unary->operand, symbols, bindings);
-        if (!operand) return operand;
-        return -*operand;
-    }
-    if (const auto* identifier = std::get_if<Identifier>(&node)) return eval_identifier(*identifier, symbols, bindings);
-    return invalid("unsupported param expression: " + debug_text(*current));
+    EvaluationWork work = unbounded_work(StackBudget());
+    return Evaluator(symbols, bindings, work).value(expression);
 }
 
 std::expected<double, ParseError> eval_param_qasm3_top(const TExpr& expression, const SymbolTable& symbols) {
@@ -97,15 +166,23 @@ std::expected<double, ParseError> eval_param_qasm3_top(const TExpr& expression, 
 
 std::expected<std::vector<double>, ParseError> eval_params_qasm3(std::span<const TExpr> expressions,
                                                                  const SymbolTable& symbols,
-                                                                 const ParamBindings& bindings) {
+                                                                 const ParamBindings& bindings, EvaluationWork& work) {
+    Evaluator evaluator(symbols, bindings, work);
     std::vector<double> values;
     values.reserve(expressions.size());
     for (const TExpr& expression : expressions) {
-        auto value = eval_param_qasm3(expression, symbols, bindings);
+        auto value = evaluator.value(expression);
         if (!value) return std::unexpected(std::move(value.error()));
         values.push_back(*value);
     }
     return values;
+}
+
+std::expected<std::vector<double>, ParseError> eval_params_qasm3(std::span<const TExpr> expressions,
+                                                                 const SymbolTable& symbols,
+                                                                 const ParamBindings& bindings) {
+    EvaluationWork work = unbounded_work(StackBudget());
+    return eval_params_qasm3(expressions, symbols, bindings, work);
 }
 
 std::expected<std::vector<double>, ParseError> eval_params_qasm3_top(std::span<const TExpr> expressions,

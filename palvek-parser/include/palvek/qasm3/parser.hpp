@@ -7,18 +7,11 @@
 namespace palvek::qasm3 {
 
 // Deepest nesting of expressions and statements the parser accepts; deeper
-// text is a syntax error, so no input can exhaust the stack of the passes
-// that walk the tree.
+// text is a syntax error. The parser and the passes after it also stop where
+// the calling thread's stack runs low, which on a small stack comes first.
+// Flat chains (1+1+...+1, a[0][0]...) are not nesting: they are walked in
+// loops and bounded by nothing but memory.
 inline constexpr int kMaxNestingDepth = 200;
-
-// Tallest expression tree the parser accepts. A flat chain such as
-// 1+1+...+1 is parsed in a loop but builds a left-deep tree as tall as the
-// chain is long, and every later walk (analysis, copies, comparison, debug
-// text, parameter evaluation, destruction) recurses once per level. The
-// costliest of them, the analysis, takes about 1 KiB of stack per level in
-// the optimised build, so 1000 levels keep the deepest walk within about
-// 1 MiB, well inside any thread stack Python runs us on.
-inline constexpr int kMaxExpressionHeight = 1000;
 
 // Parses a whole OpenQASM 3 text. Errors are collected with their positions;
 // the tree holds whatever parsed around them. The tree's texts are views of

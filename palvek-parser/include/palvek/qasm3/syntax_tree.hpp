@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,8 +143,12 @@ struct Expr {
         kind;
     Position position;
     bool parenthesized = false;
-    std::uint32_t height = 1;  // nodes on the longest path down, this one included
 };
+
+// For Box: the child that continues a chain, moved out of `e`; defined
+// below, where statements are complete.
+inline std::unique_ptr<Expr> detach_chain_link(Expr& e);
+inline std::unique_ptr<TypeSpec> detach_chain_link(TypeSpec& type);
 
 // ---- statements -----------------------------------------------------------
 
@@ -325,6 +330,19 @@ inline TypeSpec TypeSpec::of(TypeName name) {
     TypeSpec type;
     type.name = name;
     return type;
+}
+
+inline std::unique_ptr<Expr> detach_chain_link(Expr& e) {
+    if (auto* binary = std::get_if<Binary>(&e.kind)) return std::move(binary->left).release();
+    if (auto* index = std::get_if<Index>(&e.kind)) return std::move(index->collection).release();
+    if (auto* unary = std::get_if<Unary>(&e.kind)) return std::move(unary->operand).release();
+    if (auto* cast = std::get_if<Cast>(&e.kind)) return std::move(cast->operand).release();
+    return nullptr;
+}
+
+inline std::unique_ptr<TypeSpec> detach_chain_link(TypeSpec& type) {
+    if (type.element) return std::move(*type.element).release();
+    return nullptr;
 }
 
 struct Program {

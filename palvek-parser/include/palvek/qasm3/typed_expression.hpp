@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -200,6 +201,15 @@ struct TExpr {
     Type ty;
     friend bool operator==(const TExpr&, const TExpr&) = default;
 };
+
+// For Box: the child that continues a chain, moved out of `e`.
+inline std::unique_ptr<TExpr> detach_chain_link(TExpr& e) {
+    if (auto* binary = std::get_if<BinaryExpr>(&e.expression)) return std::move(binary->left).release();
+    if (auto* index = std::get_if<IndexExpression>(&e.expression)) return std::move(index->collection).release();
+    if (auto* unary = std::get_if<UnaryExpr>(&e.expression)) return std::move(unary->operand).release();
+    if (auto* cast = std::get_if<Cast>(&e.expression)) return std::move(cast->operand).release();
+    return nullptr;
+}
 
 // A structured dump: the kind's name followed by its fields, recursively,
 // e.g. "BinaryExpr { op: ArithOp(Add), left: Literal(Int { value: 1, sign: true }), right: ... }".
