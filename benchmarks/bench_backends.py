@@ -18,7 +18,8 @@ Rows, each the median of REPEATS runs, pv and its peers timed in turn:
   into lists in ns per amplitude against Qulacs' get_vector(), for a dense
   random state, the uniform superposition, a GHZ state and a QFT of a basis
   state at 22 qubits and a density matrix's result at 12;
-  one gate-method call against one list.append; and the noisy backend's
+  one gate-method call against one list.append, on circuits grown to 1,000,
+  10,000 and 1,000,000 calls; and the noisy backend's
   shots per second.
 
 Each row prints pv's time, the peer's, a copy of the state's size (a new
@@ -329,11 +330,12 @@ def read_back_rows():
               flush=True)
 
 
-def gate_call_rows(calls=1000, rounds=200):
+def gate_call_rows(sizes=(1000, 10000, 1000000), work=200000):
     """One gate-method call against one list.append, each timed by timeit as
     a bare statement, `calls` of them on a fresh circuit (or list), the
-    statements taking turns; medians over `rounds`. Bar: a call within 3
-    appends."""
+    statements taking turns; medians over at least 3 rounds, more for small
+    sizes (`work` calls in all). The grown circuits show what the operation
+    list's growth costs per call. Bar: a call within 3 appends at every size."""
     statements = {
         "list.append(1)": ("items.append(1)", "items = []"),
         "c.h(0)": ("c.h(0)", "c = pv.Circuit(2)"),
@@ -341,15 +343,16 @@ def gate_call_rows(calls=1000, rounds=200):
         "c.cx(0, 1)": ("c.cx(0, 1)", "c = pv.Circuit(2)"),
     }
     timers = {name: timeit.Timer(stmt, setup, globals={"pv": pv}) for name, (stmt, setup) in statements.items()}
-    times = {name: [] for name in timers}
-    for _ in range(rounds):
-        for name, timer in timers.items():
-            times[name].append(timer.timeit(number=calls) / calls)
-    per_call = {name: statistics.median(values) * 1e9 for name, values in times.items()}
-    append = per_call["list.append(1)"]
     print(f"{'gate-method call':36s} {'ns':>10s} {'/append':>10s}")
-    for name, ns in per_call.items():
-        print(f"{name:36s} {ns:10.1f} {ns / append:10.2f}", flush=True)
+    for calls in sizes:
+        times = {name: [] for name in timers}
+        for _ in range(max(3, work // calls)):
+            for name, timer in timers.items():
+                times[name].append(timer.timeit(number=calls) / calls)
+        per_call = {name: statistics.median(values) * 1e9 for name, values in times.items()}
+        append = per_call["list.append(1)"]
+        for name, ns in per_call.items():
+            print(f"{name + f', {calls:,} calls':36s} {ns:10.1f} {ns / append:10.2f}", flush=True)
 
 
 def noisy_row(n=12, shots=200):

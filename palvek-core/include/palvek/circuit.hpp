@@ -7,30 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "palvek/gate_kind.hpp"
-#include "palvek/optional_text.hpp"
-#include "palvek/small_vector.hpp"
-#include "palvek/source_tag.hpp"
+#include "palvek/operation.hpp"
+#include "palvek/operation_list.hpp"
 
 namespace palvek {
-
-// One gate application: operands (controls first, target last), angles in
-// radians (θ, φ, λ, γ as far as the kind uses them), and the two texts a
-// front end records, which are carried along but read by nobody.
-//
-// Front ends may inline millions of operations, so an operation is kept
-// small: the lists hold as many values as any kind uses inside the object,
-// the source tag is one byte and the gate name one pointer. A gate built
-// without texts allocates nothing.
-struct Operation {
-    SmallVector<std::uint64_t, 3> qubits;
-    SmallVector<double, 4> params;
-    SourceTag source_tag;
-    OptionalText gate_name;
-    GateKind kind = GateKind::I;
-
-    friend bool operator==(const Operation&, const Operation&) = default;
-};
 
 // One row of the qubit table as callers see it.
 struct QubitEntry {
@@ -79,8 +59,8 @@ public:
     // Appends one labelled qubit at the end of the table.
     void add_labelled_qubit(std::string label);
 
-    const std::vector<Operation>& operations() const { return operations_; }
-    std::vector<Operation>& operations() { return operations_; }
+    const OperationList& operations() const { return operations_; }
+    OperationList& operations() { return operations_; }
 
     // Appends an operation without checking it.
     void push(Operation op) { operations_.push_back(std::move(op)); }
@@ -98,7 +78,7 @@ private:
     std::uint64_t num_qubits_ = 0;
     // Either empty (no qubit labelled) or one slot per qubit.
     std::vector<std::optional<std::string>> labels_;
-    std::vector<Operation> operations_;
+    OperationList operations_;
 };
 
 }  // namespace palvek

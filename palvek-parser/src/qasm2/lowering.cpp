@@ -306,7 +306,7 @@ private:
 
     void drop_lowered() {
         stale_ = true;
-        std::vector<Operation>().swap(circuit_.operations());
+        OperationList().swap(circuit_.operations());
     }
 
     RegisterTable registers_;
