@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -42,6 +43,16 @@ TEST_P(SmallVectorCounts, BuildsFromEveryKindOfSource) {
     Small assigned{9, 9, 9, 9, 9};
     assigned.assign(expected.begin(), expected.end());
     EXPECT_EQ(assigned, expected);
+}
+
+// An array that fits: its values inside, and growth from there as usual.
+TEST(SmallVector, BuildsFromAnArrayThatFits) {
+    Small none(std::array<std::uint64_t, 0>{});
+    EXPECT_TRUE(none.empty());
+    Small full(std::array<std::uint64_t, 3>{1, 8, 15});
+    EXPECT_EQ(full, values(3));
+    full.push_back(22);
+    EXPECT_EQ(full, values(4));
 }
 
 TEST_P(SmallVectorCounts, CopiesAreIndependent) {

@@ -4,7 +4,7 @@
 #include "palvek/py/circuit_class.hpp"
 
 #include <cstdint>
-#include <initializer_list>
+#include <array>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -55,8 +55,8 @@ void append_gate(Circuit& circuit, Args... args) {
     [&]<std::size_t... A, std::size_t... Q>(std::index_sequence<A...>, std::index_sequence<Q...>) {
         static_assert((std::is_same_v<std::tuple_element_t<A, std::tuple<Args...>>, Angle> && ...) &&
                       (std::is_same_v<std::tuple_element_t<angles + Q, std::tuple<Args...>>, Qubit> && ...));
-        circuit.operations().emplace_back(std::initializer_list<Qubit>{std::get<angles + Q>(given)...},
-                                          std::initializer_list<Angle>{std::get<A>(given)...}, std::nullopt,
+        circuit.operations().emplace_back(std::array<Qubit, qubits>{std::get<angles + Q>(given)...},
+                                          std::array<Angle, angles>{std::get<A>(given)...}, std::nullopt,
                                           std::nullopt, Kind);
     }(std::make_index_sequence<angles>{}, std::make_index_sequence<qubits>{});
 }

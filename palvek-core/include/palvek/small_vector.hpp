@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,13 @@ public:
 
     SmallVector() noexcept {}
     SmallVector(std::initializer_list<T> values) { assign(values.begin(), values.end()); }
+    // A count known to fit inside: nothing to check and no heap branch, so
+    // that the builder's per-gate construction compiles to a few stores.
+    template <std::size_t M>
+        requires(M <= N)
+    SmallVector(const std::array<T, M>& values) noexcept : size_(M) {
+        std::copy_n(values.data(), M, storage_.inline_elements);
+    }
     template <std::forward_iterator It, std::sentinel_for<It> End>
     SmallVector(It first, End last) {
         assign(first, last);
